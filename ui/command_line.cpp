@@ -1,0 +1,66 @@
+#include "ui/command_line.h"
+
+#include <cmath>
+
+namespace velmar {
+
+QString UsageText()
+{
+    return QStringLiteral(
+        "Usage: velmar [DEBUG] [--simulate[=SPEED]] [--port SERIAL=PATH]... [--help] [--version]\n"
+        "\n"
+        "  DEBUG               (first argument only) show the diagnostic labels\n"
+        "  --simulate[=SPEED]  use the built-in simulated instrument instead of USB;\n"
+        "                      SPEED (default 1) speeds up its motion\n"
+        "  --port SERIAL=PATH  open the channel with this USB serial number (e.g. KS265000A)\n"
+        "                      on the tty at PATH\n"
+        "  --help              show this text\n"
+        "  --version           show the version\n");
+}
+
+CommandLine ParseCommandLine(const QStringList& arguments)
+{
+    CommandLine line;
+    // Exact and case-sensitive: 'debug' or a DEBUG in second place does not count.
+    line.debug = !arguments.isEmpty() && arguments.first() == QStringLiteral("DEBUG");
+
+    auto addPort = [&line](const QString& mapping) {
+        const qsizetype eq = mapping.indexOf(u'=');
+        if (eq <= 0 || eq == mapping.size() - 1) {
+            line.error = QStringLiteral("--port expects SERIAL=PATH, got '%1'").arg(mapping);
+            return;
+        }
+        line.ports.insert(mapping.left(eq), mapping.mid(eq + 1));
+    };
+
+    for (qsizetype i = 0; i < arguments.size() && line.error.isEmpty(); ++i) {
+        const QString& arg = arguments[i];
+        if (arg == QStringLiteral("--help") || arg == QStringLiteral("-h")) {
+            line.help = true;
+        } else if (arg == QStringLiteral("--version")) {
+            line.version = true;
+        } else if (arg == QStringLiteral("--simulate")) {
+            line.simulate = true;
+        } else if (arg.startsWith(QStringLiteral("--simulate="))) {
+            bool ok = false;
+            const double speed = arg.mid(11).toDouble(&ok);
+            if (!ok || !std::isfinite(speed) || speed <= 0)
+                line.error = QStringLiteral("--simulate expects a positive speed, got '%1'").arg(arg.mid(11));
+            line.simulate = true;
+            line.simulateSpeed = speed;
+        } else if (arg == QStringLiteral("--port")) {
+            if (i + 1 >= arguments.size())
+                line.error = QStringLiteral("--port expects SERIAL=PATH");
+            else
+                addPort(arguments[++i]);
+        } else if (arg.startsWith(QStringLiteral("--port="))) {
+            addPort(arg.mid(7));
+        } else if (arg.startsWith(QStringLiteral("--"))) {
+            line.error = QStringLiteral("unknown option '%1'").arg(arg);
+        }
+        // Other words (DEBUG in first place, anything after it) are ignored, as they always were.
+    }
+    return line;
+}
+
+}  // namespace velmar
