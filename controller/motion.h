@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+
 #include <cstdint>
 
 class QObject;
@@ -8,25 +10,58 @@ namespace velmar {
 
 class Controller;
 
+// Where the electrode is (the controller counts: the device has no read-back), the two kinds of
+// move, the position buttons and the teaching of positions by dragging the gauge's pointers.
 class Motion {
 public:
+    // 0.0064 mm per motor step; larger step counts are lower positions.
+    static constexpr long double MmPerStep = 0.0064L;
+    // Pointers of the position gauge that mark taught positions.
+    static constexpr int HomePointer = 2;
+    static constexpr int PolishPointer = 3;
+    static constexpr int ElectrolytePointer = 5;
+    // Readout colours: a position reached by a move; a Home or End Polish pointer moved but not
+    // applied; the Electrolyte pointer moved but not applied.
+    static inline const QColor Navy{0, 0, 128};
+    static inline const QColor Red{255, 0, 0};
+    static inline const QColor Lime{0, 255, 0};
+
     explicit Motion(Controller& c) : c_(c) {}
+
+    // Shows `steps` as the present position (readout, step label, gauge); returns millimetres.
     double ShowPosition(std::int32_t steps);
+    // Millimetres to the nearest step (ties to even), shown in the step label.
     std::int32_t MmToSteps(double mm);
+    // Absolute move with "GT"; dropped while another move is being issued.
     void MoveTo(std::int32_t target);
+    // Absolute polish stroke with "GP" and the device's 2-step correction; dropped while busy.
     void MovePolish(std::int32_t target);
     void ApplyPendingMoves();
-    void Button1Click();
-    void Button2Click();
-    void Button7Click();
-    void Button3Click();
+    void Button1Click();  // Top
+    void Button2Click();  // Home
+    void Button7Click();  // End Polish
+    void Button3Click();  // Electrolyte
     void iLinearGauge1PointerPositionChanged(int index);
     void iLinearGauge1MouseUp();
     void Button4Click();
     void Button5Click();
 
+    // Puts a teach pointer at `mm` from code (start-up). Unlike an operator's drag the value is
+    // taken as it is, even beyond the scale.
+    void PlaceTeachPointer(int index, double mm);
+
+    // The readout's font colour as last set here.
+    QColor readoutColour() const { return readoutColour_; }
+
 private:
+    void setReadoutColour(const QColor& colour);
+    // During an operator's drag, a teach pointer taken past an end of the scale is put back on
+    // that end; returns true when it did (the pointer's own change event then teaches).
+    bool holdDraggedPointerOnScale(int index, double mm);
+
     Controller& c_;
+    QColor readoutColour_;
+    bool placing_ = false;
 };
 
 }  // namespace velmar
