@@ -1,19 +1,36 @@
 #pragma once
 
+#include <QString>
+
 #include <array>
 #include <cstdint>
-
-class QString;
+#include <optional>
 
 namespace velmar {
 
-struct ControllerState;
-struct MainWindowControls;
+struct LinkState;
 class UsbChannelDriver;
 
+// One frame of channel B: its five characters as they came, and the count they stand for when
+// they are five decimal digits. A count of 10000 and above is flagged: the raw count plus
+// 10000, with the polishing current on.
+struct CurrentFrame {
+    static constexpr std::int32_t Flag = 10000;
+
+    QString text;
+    std::optional<std::int32_t> value;
+};
+
+// What one look at channel B found.
+struct StreamRead {
+    bool polled = false;        // the queue was looked at (the link had not failed)
+    std::uint32_t queued = 0;   // bytes that were waiting then
+    std::optional<CurrentFrame> frame;
+};
+
 // Channel B: the polishing current as 6-byte text frames (five digits and a carriage return),
-// at most one taken per call, never waiting for data. A flagged frame (10000 and above) carries
-// the raw count plus 10000 and lights the "Polish" lamp.
+// at most one taken per call, never waiting for data. It decodes frames and keeps the stream
+// in step with their boundaries; what a frame means for the displays is the controller's.
 class CurrentStream {
 public:
     static constexpr std::uint32_t FrameSize = 6;
@@ -21,13 +38,10 @@ public:
     // oldest surplus is dropped, so what is shown is never older than this many frames.
     static constexpr std::uint32_t MaxFramesBehind = 10;
 
-    CurrentStream(ControllerState& state, UsbChannelDriver& driver, MainWindowControls& ui)
-        : state_(state), driver_(driver), ui_(ui)
-    {
-    }
+    CurrentStream(LinkState& link, UsbChannelDriver& driver) : link_(link), driver_(driver) {}
 
     void OpenDataChannel();
-    void ReadCurrentFrame();
+    StreamRead ReadCurrentFrame();
 
     // Bytes of the stream read by an earlier call and kept for the next one (0 to 5): the
     // tail after a carriage return that came too early, i.e. the start of the next frame.
@@ -38,11 +52,10 @@ public:
 
 private:
     void dropSurplus();
-    void takeFrame(const QString& text);
+    CurrentFrame decode(const QString& text);
 
-    ControllerState& state_;
+    LinkState& link_;
     UsbChannelDriver& driver_;
-    MainWindowControls& ui_;
 
     // A stream that lost or gained bytes would otherwise stay out of step with the frame
     // boundaries for ever; keeping what followed the carriage return puts the next read back
