@@ -97,6 +97,16 @@ void Controller::connectControls()
                      [this] { manualChart.iPlot1DblClickDataView(); });
 }
 
+bool Controller::refuseWhileBusy(const char* control) const
+{
+    if (!state.CommandBusy && !state.MoveBusy)
+        return false;
+    qCInfo(lcRun).noquote() << control
+                            << (state.MoveBusy ? "clicked while a move is being made: ignored"
+                                               : "clicked while a command waits for its reply: ignored");
+    return true;
+}
+
 void Controller::updateStartButtons()
 {
     const bool idle = !loopRunning();
@@ -148,6 +158,9 @@ Task<void> Controller::FormClose()
         records.noteEnd(RecordKind::Polish, RecordEnd::WindowClosed);
     if (voltCurrentTest.stop())
         records.noteEnd(RecordKind::ViTest, RecordEnd::WindowClosed);
+    // A click's routine (a power pulse, a move) would go on after the safe state: it stops
+    // waiting and sends nothing more.
+    routines.cancelStacked();
     co_await woundDown();
     records.noteEnd(RecordKind::Manual, RecordEnd::WindowClosed);
     records.end(RecordKind::Manual);
@@ -182,12 +195,14 @@ Task<void> Controller::FormClose()
 void Controller::Exit()
 {
     failSafe.stopSupervision("File > Exit", RecordEnd::ProgramEnded);
-    routines.launch([](Controller& c) -> Task<void> {
-        // The run or test winds down at once (its pauses are cut and its commands held), so
-        // its record is closed before the program ends.
-        co_await c.woundDown();
-        platform().terminate();
-    }(*this));
+    routines.launch(
+        [](Controller& c) -> Task<void> {
+            // The run or test winds down at once (its pauses are cut and its commands held), so
+            // its record is closed before the program ends.
+            co_await c.woundDown();
+            platform().terminate();
+        }(*this),
+        {}, Nesting::Beside);
 }
 
 void Controller::beginSignalClose(int signal)

@@ -57,6 +57,12 @@ public:
     // or a volt-versus-current test has begun and not ended (running or winding down), both
     // start buttons are disabled; a loop's own button stays usable while it offers the stop.
     bool loopRunning() const { return polishRun.running() || voltCurrentTest.running(); }
+    // A click that starts a routine with a set-up of its own (Run, Start Test, Power On, Set
+    // Power and Zero) while a command waits for its reply or a move is being issued: its
+    // commands would be turned away and the routine go on without them. The click is refused
+    // as the Relay button's is (nothing sent, no caption changed), and the log says why;
+    // returns true then.
+    bool refuseWhileBusy(const char* control) const;
     void updateStartButtons();
 
     // Where a taken point goes: its chart channel(s), its row in the open record, and the

@@ -54,6 +54,10 @@ struct ControllerState : LinkState {
     // Home. Before it the axis position is unknown, and clicks that would move the axis or
     // switch the relay or the supply are dropped, as a click during a reply wait is.
     bool Homed = false;
+    // Not one of the original variables: a move went out and its reply never came, so where
+    // the electrode is is not known. The count stays as the instrument last acknowledged it,
+    // and nothing moves the axis until Top has been acknowledged.
+    bool PositionUnknown = false;
 };
 
 }  // namespace velmar

@@ -6,6 +6,8 @@
 #include "platform/log.h"
 #include "platform/platform_services.h"
 
+#include <QTimer>
+
 namespace velmar {
 
 namespace {
@@ -27,6 +29,10 @@ QString outcomeText(const QString& command, const UrgentOutcome& outcome, std::u
 
 }  // namespace
 
+FailSafe::FailSafe(Controller& c) : c_(c) {}
+
+FailSafe::~FailSafe() = default;
+
 void FailSafe::reachSafeState()
 {
     // Once sent, the safe state is not sent again until something has been switched on since;
@@ -34,10 +40,13 @@ void FailSafe::reachSafeState()
     if (reaching_ || safeStateSent_ || (!relayMayBeOn_ && !outputMayBeOn_))
         return;
     reaching_ = true;
-    switchingOff_ = start(switchOff(), [this](std::exception_ptr) {
-        reaching_ = false;
-        waitingForSafeState_.wakeAll();
-    });
+    switchingOff_ = start(
+        switchOff(),
+        [this](std::exception_ptr) {
+            reaching_ = false;
+            waitingForSafeState_.wakeAll();
+        },
+        Nesting::Beside);
 }
 
 Task<void> FailSafe::safeStateReached()
@@ -53,8 +62,9 @@ Task<void> FailSafe::switchOff()
     // The relay first: the supply is never switched off under load.
     UrgentOutcome relay, supply;
     const bool relayOff = co_await c_.commands.SendUrgent(protocol::relay(false), SafeReplyWaitMs, &relay);
-    const bool outputOff =
-        output && co_await c_.commands.SendUrgent(protocol::output(false), SafeReplyWaitMs, &supply);
+    bool outputOff = false;
+    if (output)
+        outputOff = co_await c_.commands.SendUrgent(protocol::output(false), SafeReplyWaitMs, &supply);
     safeStateSent_ = relay.written;
     silent_ = relay.written && relay.bytesArrived == 0 && (!output || supply.bytesArrived == 0);
     c_.power.showSwitchedOff(relayOff, outputOff);
@@ -76,6 +86,9 @@ void FailSafe::stopSupervision(const char* why, RecordEnd reason)
         c_.polishRun.stopNow();
         c_.voltCurrentTest.stopNow();
     }
+    // Whatever a click started (a power pulse, a move) stops waiting too and sends nothing
+    // more: nothing is switched on or moved after the safe state.
+    c_.routines.cancelStacked();
     reachSafeState();
 }
 
@@ -97,14 +110,25 @@ bool FailSafe::loopFinished()
 
 void FailSafe::loopEntered()
 {
-    if (loops_++ == 0)
-        lastReadingTick_ = platform().tickCount();
+    if (loops_++ > 0)
+        return;
+    lastReadingTick_ = platform().tickCount();
+    // Its own timer, so that nothing the poll cycle waits on can hide a stall.
+    if (!stallCheck_) {
+        stallCheck_ = std::make_unique<QTimer>();
+        stallCheck_->setInterval(StallCheckMs);
+        QObject::connect(stallCheck_.get(), &QTimer::timeout, stallCheck_.get(), [this] { checkStall(); });
+    }
+    stallCheck_->start();
 }
 
 void FailSafe::loopLeft()
 {
-    if (--loops_ == 0)
-        c_.state.CommandsHeld = false;
+    if (--loops_ > 0)
+        return;
+    c_.state.CommandsHeld = false;
+    if (stallCheck_)
+        stallCheck_->stop();
 }
 
 void FailSafe::commandWritten(const QString& command)
@@ -154,13 +178,16 @@ void FailSafe::deviceFailed(UsbChannel channel, d2xx::FT_STATUS status)
 
 void FailSafe::streamPolled(bool frameTaken)
 {
-    const std::uint32_t now = platform().tickCount();
-    if (frameTaken || !supervising()) {
-        lastReadingTick_ = now;
+    if (frameTaken || !supervising())
+        lastReadingTick_ = platform().tickCount();
+}
+
+void FailSafe::checkStall()
+{
+    if (!supervising() || c_.state.CommandsHeld)
         return;
-    }
     // The window is wall time: a test that runs the tick faster keeps the full 2 s here.
-    if (platform().wallMsForTicks(now - lastReadingTick_) < StallMs || c_.state.CommandsHeld)
+    if (platform().wallMsForTicks(platform().tickCount() - lastReadingTick_) < StallMs)
         return;
     const bool run = c_.polishRun.running();
     stopSupervision("no current readings for 2 s", RecordEnd::StreamStalled);

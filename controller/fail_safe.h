@@ -7,6 +7,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+
+class QTimer;
 
 namespace velmar {
 
@@ -25,7 +28,11 @@ public:
     // A run or test without a current reading for this long is judging frozen data.
     static constexpr std::uint32_t StallMs = 2000;
 
-    explicit FailSafe(Controller& c) : c_(c) {}
+    // How often a run or test looks for a stalled stream, on a timer of its own.
+    static constexpr int StallCheckMs = 100;
+
+    explicit FailSafe(Controller& c);
+    ~FailSafe();
 
     // "RY 0", then "PO 0" when the output may be on; nothing when neither the relay nor the
     // output may be on, and nothing when it has been sent already and nothing was switched on
@@ -66,8 +73,10 @@ public:
     void commandSent(const QString& command, bool acknowledged);
     void replyTimedOut();
     // After each read of the current stream: whether it gave a reading. A run or test whose
-    // readings have stopped coming is stopped, with one message.
+    // readings have stopped coming for StallMs is stopped, with one message, by a check on a
+    // timer of its own (checkStall) that runs while a run or test does.
     void streamPolled(bool frameTaken);
+    void checkStall();
     // A driver call failed, before its dialog is shown: a device that has gone (an I/O error)
     // or a current stream that can no longer be read ends the supervision here, so the
     // instrument is off whether or not anybody answers the dialog.
@@ -84,6 +93,7 @@ private:
     Task<void> switchOff();
 
     Controller& c_;
+    std::unique_ptr<QTimer> stallCheck_;
     Started switchingOff_;
     Waiters waitingForSafeState_;
     int loops_ = 0;

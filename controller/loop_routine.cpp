@@ -19,7 +19,6 @@ void LoopRoutine::show()
 void LoopRoutine::start(Task<void> body, std::function<void()> backToIdle)
 {
     state_ = LoopState::Running;
-    cancellation_.reset();
     show();
     supervision_.loopEntered();
     changed_();
@@ -44,7 +43,7 @@ bool LoopRoutine::stopNow()
 {
     const bool wasRunning = stop();
     if (wasRunning)
-        cancellation_.cancel();
+        task_.cancel();
     return wasRunning;
 }
 

@@ -28,9 +28,6 @@ public:
     LoopState state() const { return state_; }
     // The loop has begun and not yet ended (running or winding down).
     bool running() const { return state_ != LoopState::Idle; }
-    // Pauses of the loop take this: cancelled when a fault ends the supervision.
-    Cancellation& cancellation() { return cancellation_; }
-
     // Starts `body` as the loop. An error it ends by (a field that does not convert) first
     // runs `backToIdle`, which puts the loop's controls back as they were before the click,
     // then goes to the application's error dialog.
@@ -38,7 +35,8 @@ public:
     // A running loop is asked to stop as its button would (Stopping, which the loop checks);
     // the button shows the state either way. Returns whether the loop has yet to end.
     bool stop();
-    // The same, and its pauses end now: a fault or the program's end.
+    // The same, and every wait of the loop ends now, nested ones included, and it sends
+    // nothing more: a fault or the program's end.
     bool stopNow();
     // Until the loop has ended (at once when it is not running).
     Task<void> ended();
@@ -51,7 +49,6 @@ private:
     std::function<void()> changed_;
     std::function<void(LoopState)> draw_;
     LoopState state_ = LoopState::Idle;
-    Cancellation cancellation_;
     Started task_;
     Waiters waitingForEnd_;
 };

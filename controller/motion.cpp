@@ -2,11 +2,14 @@
 
 #include "controller/controller.h"
 #include "device/protocol.h"
+#include "platform/dialogs.h"
+#include "platform/log.h"
 #include "platform/number_format.h"
 #include "platform/platform_services.h"
 #include "widgets/dials/tilineargauge.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -31,22 +34,54 @@ std::int32_t Motion::MmToSteps(double mm)
     return steps;
 }
 
-Task<void> Motion::MoveTo(std::int32_t target)
+bool Motion::followMove(CommandOutcome outcome, std::int32_t target)
 {
     ControllerState& s = c_.state;
-    if (s.MoveBusy)
-        co_return;
-    s.MoveBusy = true;
-    // 64 bits: two far-apart 32-bit positions differ by more than 32 bits hold.
-    const std::int64_t delta = std::int64_t(s.CurrentSteps) - target;
-    s.CurrentSteps = target;
-    ShowPosition(s.CurrentSteps);
-    if (delta != 0)
-        co_await c_.commands.SendCommand(protocol::goTo(delta));
-    s.MoveBusy = false;
+    switch (outcome) {
+    case CommandOutcome::Acknowledged:
+        s.CurrentSteps = target;
+        ShowPosition(s.CurrentSteps);
+        return true;
+    case CommandOutcome::NotSent:
+        // Nothing went out: the electrode is where it was.
+        return false;
+    case CommandOutcome::Unanswered:
+    case CommandOutcome::ChannelLost:
+        break;
+    }
+    // The instrument may or may not have moved: only the homing tells where it is now.
+    if (!s.PositionUnknown)
+        qCWarning(lcRun).noquote() << QStringLiteral("no reply to a move to %1 steps: the position is unknown until Top").arg(target);
+    s.PositionUnknown = true;
+    return false;
 }
 
-Task<void> Motion::MovePolish(std::int32_t target)
+bool Motion::refuseWhilePositionUnknown()
+{
+    if (!c_.state.PositionUnknown)
+        return false;
+    openDialog(DialogKind::Info, PositionUnknownMessage);
+    return true;
+}
+
+Task<bool> Motion::MoveTo(std::int32_t target)
+{
+    ControllerState& s = c_.state;
+    if (s.MoveBusy || s.PositionUnknown)
+        co_return false;
+    s.MoveBusy = true;
+    const auto moved = qScopeGuard([&s] { s.MoveBusy = false; });
+    // 64 bits: two far-apart 32-bit positions differ by more than 32 bits hold.
+    const std::int64_t delta = std::int64_t(s.CurrentSteps) - target;
+    if (delta == 0) {
+        ShowPosition(s.CurrentSteps);
+        co_return true;
+    }
+    const CommandOutcome outcome = co_await c_.commands.Exchange(protocol::goTo(delta));
+    co_return followMove(outcome, target);
+}
+
+Task<bool> Motion::MovePolish(std::int32_t target)
 {
     ControllerState& s = c_.state;
     // The device overshoots a "GP" stroke by 2 steps, so the command asks for 2 fewer; the count
@@ -54,48 +89,65 @@ Task<void> Motion::MovePolish(std::int32_t target)
     constexpr int Correction = 2;
     std::int64_t delta = std::int64_t(s.CurrentSteps) - target;
     delta += delta >= 0 ? -Correction : Correction;
-    if (s.MoveBusy)
-        co_return;
+    if (s.MoveBusy || s.PositionUnknown)
+        co_return false;
     s.MoveBusy = true;
-    s.CurrentSteps = target;
-    ShowPosition(s.CurrentSteps);
+    const auto moved = qScopeGuard([&s] { s.MoveBusy = false; });
     co_await c_.pause(10);
-    co_await c_.commands.SendCommand(protocol::goPolish(delta, Correction));
-    s.MoveBusy = false;
+    const CommandOutcome outcome = co_await c_.commands.Exchange(protocol::goPolish(delta, Correction));
+    co_return followMove(outcome, target);
 }
 
 Task<void> Motion::ApplyPendingMoves()
 {
     ControllerState& s = c_.state;
+    // A move that was not made stays due for the next release.
     if (s.HomeMovePending) {
-        co_await MoveTo(s.HomeSteps);
-        s.HomeMovePending = false;
+        const bool made = co_await MoveTo(s.HomeSteps);
+        s.HomeMovePending = !made;
     }
     if (s.PolishMovePending) {
-        co_await MoveTo(s.PolishSteps);
-        s.PolishMovePending = false;
+        const bool made = co_await MoveTo(s.PolishSteps);
+        s.PolishMovePending = !made;
     }
     if (s.ElectrolyteMovePending) {
-        co_await MoveTo(s.ElectrolyteSteps);
-        s.ElectrolyteMovePending = false;
+        const bool made = co_await MoveTo(s.ElectrolyteSteps);
+        s.ElectrolyteMovePending = !made;
     }
+}
+
+Task<CommandOutcome> Motion::GoToTop()
+{
+    const CommandOutcome outcome = co_await c_.commands.Exchange(protocol::top());
+    // Top is the way to a known count again; a "TP" that never went out changes nothing.
+    if (outcome == CommandOutcome::Acknowledged) {
+        c_.state.CurrentSteps = 0;
+        c_.state.PositionUnknown = false;
+        ShowPosition(0);
+    } else if (outcome != CommandOutcome::NotSent) {
+        c_.state.PositionUnknown = true;
+    }
+    co_return outcome;
 }
 
 void Motion::Button1Click()
 {
     c_.routines.launch([](Motion& m) -> Task<void> {
-        // Re-zeroes even when "TP" is refused: Top is the operator's way to resynchronise the
-        // count.
-        co_await m.c_.commands.SendCommand(protocol::top());
-        m.c_.state.CurrentSteps = 0;
-        m.ShowPosition(0);
-        platform().beep();
+        if (co_await m.GoToTop() != CommandOutcome::NotSent)
+            platform().beep();
     }(*this));
 }
 
-void Motion::Button2Click() { c_.routines.launch(MoveTo(c_.state.HomeSteps)); }
-void Motion::Button7Click() { c_.routines.launch(MoveTo(c_.state.PolishSteps)); }
-void Motion::Button3Click() { c_.routines.launch(MoveTo(c_.state.ElectrolyteSteps)); }
+void Motion::moveClick(std::int32_t target)
+{
+    if (refuseWhilePositionUnknown())
+        return;
+    c_.routines.launch([](Motion& m, std::int32_t target) -> Task<void> { co_await m.MoveTo(target); }(*this, target));
+}
+
+void Motion::Button2Click() { moveClick(c_.state.HomeSteps); }
+void Motion::Button7Click() { moveClick(c_.state.PolishSteps); }
+void Motion::Button3Click() { moveClick(c_.state.ElectrolyteSteps); }
 
 void Motion::iLinearGauge1PointerPositionChanged(int index)
 {
@@ -143,7 +195,13 @@ bool Motion::holdDraggedPointerOnScale(int index, double mm)
     return true;
 }
 
-void Motion::iLinearGauge1MouseUp() { c_.routines.launch(ApplyPendingMoves()); }
+void Motion::iLinearGauge1MouseUp()
+{
+    const ControllerState& s = c_.state;
+    if ((s.HomeMovePending || s.PolishMovePending || s.ElectrolyteMovePending) && refuseWhilePositionUnknown())
+        return;
+    c_.routines.launch(ApplyPendingMoves());
+}
 
 void Motion::Button4Click()
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/task.h"
-
+#include "device/command_channel.h"
 #include "platform/named_colours.h"
+#include "platform/task.h"
 
 #include <QColor>
 
@@ -34,10 +34,22 @@ public:
     double ShowPosition(std::int32_t steps);
     // Millimetres to the nearest step (ties to even), shown in the step label.
     std::int32_t MmToSteps(double mm);
-    // Absolute move with "GT"; dropped while another move is being issued.
-    Task<void> MoveTo(std::int32_t target);
+    // What a move button says when the count cannot be trusted (a move had no reply).
+    static inline const QString PositionUnknownMessage =
+        QStringLiteral("The electrode's position is unknown: press Top to home it before it moves again");
+
+    // Absolute move with "GT"; dropped while another move is being issued. The count and the
+    // readout follow only a move the instrument acknowledged; a move without a reply leaves
+    // the position unknown, and no move goes out until Top. True when the electrode is now
+    // counted at `target`.
+    Task<bool> MoveTo(std::int32_t target);
     // Absolute polish stroke with "GP" and the device's 2-step correction; dropped while busy.
-    Task<void> MovePolish(std::int32_t target);
+    // The count as for MoveTo.
+    Task<bool> MovePolish(std::int32_t target);
+    // "TP": an acknowledged one zeroes the count and makes the position known again.
+    Task<CommandOutcome> GoToTop();
+    // The position is unknown: the operator is told to press Top; returns true then.
+    bool refuseWhilePositionUnknown();
     Task<void> ApplyPendingMoves();
     // The clicks start their routines and return.
     void Button1Click();  // Top
@@ -57,6 +69,9 @@ public:
     QColor readoutColour() const { return readoutColour_; }
 
 private:
+    // The count after a move's exchange; true when the move was made.
+    bool followMove(CommandOutcome outcome, std::int32_t target);
+    void moveClick(std::int32_t target);
     void setReadoutColour(const QColor& colour);
     // During an operator's drag, a teach pointer taken past an end of the scale is put back on
     // that end; returns true when it did (the pointer's own change event then teaches).

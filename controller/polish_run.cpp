@@ -79,7 +79,8 @@ void PolishRun::BitBtn1Click()
         // drive the same relay and supply. The button is disabled then; this guards the rest.
         // Likewise a fault has just stopped the last run, whose loop is still winding down
         // with its commands held back: a run started now could send nothing.
-        if (c_.loopRunning() || c_.state.CommandsHeld)
+        if (c_.loopRunning() || c_.state.CommandsHeld || c_.refuseWhileBusy("Run") ||
+            c_.motion.refuseWhilePositionUnknown())
             return;
         // A field that does not convert (a limit, or "Cycles per Electrolyte" before the relay
         // goes on) ends the click with its message; the set-point and mode sent so far stay
@@ -114,10 +115,17 @@ Task<void> PolishRun::startRun()
     plot->XAxisAt(0)->setMin(0.0);
     plot->LabelAt(3)->setCaption(DateTimeText(platform().now()));
 
+    // A set-up turned away (a fault, the program's end) starts no run: it would polish with a
+    // stale set-point, or with the relay never switched on.
+    bool setUp = false;
     if (ui.CheckBox1->isChecked())
-        co_await c_.power.ApplyPowerAndZero();
+        setUp = co_await c_.power.ApplyPowerAndZero();
     else
-        co_await c_.power.ApplyPower();
+        setUp = co_await c_.power.ApplyPower();
+    if (!setUp) {
+        qCInfo(lcRun) << "run not started: its set-up was turned away";
+        co_return;
+    }
 
     const QString cycles = ui.Edit1->text();
     if (cycles.isEmpty()) {
@@ -171,16 +179,15 @@ Task<void> PolishRun::RunPolishLoop()
     const int strokes = StrToInt(ui.Edit4->text());
     c_.progress.polishStarted();
     co_await commands.SendCommand(protocol::relay(true));
-    Cancellation& fault = loop_.cancellation();
 
     while (active()) {
         co_await commands.SendCommand(protocol::speed(2));
         co_await c_.motion.MoveTo(s.ElectrolyteSteps);
-        co_await c_.pause(20, &fault);
+        co_await c_.pause(20);
         // Stopped during the dip: the electrode stays in the electrolyte.
         if (active())
             co_await c_.motion.MoveTo(s.HomeSteps);
-        co_await c_.pause(20, &fault);
+        co_await c_.pause(20);
         // Read afresh at every dip, so a change of the Speed switch applies from the next dip.
         co_await commands.SendCommand(strokeSpeedCommand(ui.iSwitchSlider1->position()));
         c_.progress.polishDipped();

@@ -32,7 +32,7 @@ void PollCycle::iThreadTimers1Timer9([[maybe_unused]] QObject* sender)
     double current = c_.state.CurrentSamples[0];
     if (c_.state.LinkFailed) {
         endingOnLinkFailure_ = true;
-        c_.routines.launch(endOnLinkFailure());
+        c_.routines.launch(endOnLinkFailure(), {}, Nesting::Beside);
         ending = true;
     } else {
         const std::uint64_t readingsBefore = c_.stream.framesTaken();

@@ -30,33 +30,53 @@ QString PowerControl::modeText() const
     return protocol::mode(c_.ui.iSwitchSlider2->position() == 1);
 }
 
-Task<void> PowerControl::ApplyPower()
+Task<bool> PowerControl::send(QString command)
 {
-    co_await c_.commands.SendCommand(protocol::relay(false));
+    const CommandOutcome outcome = co_await c_.commands.Exchange(std::move(command));
+    co_return outcome != CommandOutcome::NotSent;
+}
+
+Task<bool> PowerControl::ApplyPower()
+{
+    if (!co_await send(protocol::relay(false)))
+        co_return false;
     const std::int32_t count = setPointCount(c_.ui.iKnob1->position());
     c_.ui.Label4->setText(QString::number(count));
-    co_await c_.commands.SendCommand(protocol::setPoint(count));
-    co_await c_.commands.SendCommand(modeText());
+    if (!co_await send(protocol::setPoint(count)))
+        co_return false;
+    const bool sent = co_await send(modeText());
+    co_return sent;
 }
 
-Task<void> PowerControl::ApplyPowerAndZero()
+Task<bool> PowerControl::ApplyPowerAndZero()
 {
-    co_await ApplyPower();
-    co_await CaptureZero();
+    if (!co_await ApplyPower())
+        co_return false;
+    const bool zeroed = co_await CaptureZero();
+    co_return zeroed;
 }
 
-Task<void> PowerControl::CaptureZero()
+Task<bool> PowerControl::CaptureZero()
 {
-    co_await c_.commands.SendCommand(protocol::output(true));
+    if (!co_await send(protocol::output(true)))
+        co_return false;
     // The poll cycles running during this pause read the frames sent with the output on and
-    // the relay off: that count is what zero current reads as.
-    co_await c_.pause(500);
+    // the relay off: that count is what zero current reads as. A pause cut short by a fault
+    // takes no zero.
+    if (!co_await c_.pause(500))
+        co_return false;
     c_.state.ZeroOffset = c_.state.RawCurrent;
     c_.ui.Label2->setText(QString::number(c_.state.ZeroOffset));
-    co_await c_.commands.SendCommand(protocol::output(false));
+    const bool sent = co_await send(protocol::output(false));
+    co_return sent;
 }
 
-void PowerControl::Button6Click() { c_.routines.launch(ApplyPowerAndZero()); }
+void PowerControl::Button6Click()
+{
+    if (c_.refuseWhileBusy("Set Power and Zero Current"))
+        return;
+    c_.routines.launch(ApplyPowerAndZero());
+}
 
 void PowerControl::Button9Click()
 {
@@ -82,7 +102,7 @@ void PowerControl::showSwitchedOff(bool relayOff, bool outputOff)
 
 void PowerControl::Button11Click()
 {
-    if (c_.state.CommandBusy)
+    if (c_.refuseWhileBusy(c_.ui.Button11->text() == kPowerOn ? "Power On" : "Power Off"))
         return;
     c_.routines.launch(switchPower());
 }
@@ -94,15 +114,23 @@ Task<void> PowerControl::switchPower()
         // Set-point and mode stay as programmed for as long as the output is on.
         c_.ui.iKnob1->setEnabled(false);
         c_.ui.iSwitchSlider2->setEnabled(false);
-        co_await ApplyPowerAndZero();
+        if (!co_await ApplyPowerAndZero()) {
+            // Turned away on the way (a fault, the program's end): the output stays off.
+            c_.ui.iKnob1->setEnabled(true);
+            c_.ui.iSwitchSlider2->setEnabled(true);
+            co_return;
+        }
         c_.ui.iPlot1->LabelAt(1)->setCaption(QStringLiteral("Power = ")
                                              + FormatNumber(c_.ui.iKnob1->position(), 4, 1)
                                              + QStringLiteral("Volts") + modeText());
         button->setText(kPowerOff);
-        co_await c_.commands.SendCommand(protocol::output(true));
+        if (!co_await send(protocol::output(true))) {
+            showSwitchedOff(false, true);
+            co_return;
+        }
         // The pulse switched the relay off; put it back if the operator had it on.
         if (c_.ui.Button9->text() == kRelayOff)
-            co_await c_.commands.SendCommand(protocol::relay(true));
+            co_await send(protocol::relay(true));
     } else {
         button->setText(kPowerOn);
         co_await c_.commands.SendCommand(protocol::output(false));

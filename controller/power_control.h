@@ -15,14 +15,15 @@ class Controller;
 class PowerControl {
 public:
     explicit PowerControl(Controller& c) : c_(c) {}
-    // Relay off, then set-point and mode from the controls.
-    Task<void> ApplyPower();
+    // Relay off, then set-point and mode from the controls. Each returns false as soon as one
+    // of its commands was turned away (nothing went out): it goes no further then.
+    Task<bool> ApplyPower();
     // ApplyPower, then a 500 ms output pulse during which the poll cycle refreshes RawCurrent;
     // that count becomes ZeroOffset. Output and relay are both off afterwards.
-    Task<void> ApplyPowerAndZero();
+    Task<bool> ApplyPowerAndZero();
     // The zero capture at the voltage already programmed: output on with the relay off for
     // 500 ms, the reading then taken as zero current (ZeroOffset, shown in Label2), output off.
-    Task<void> CaptureZero();
+    Task<bool> CaptureZero();
     void Button6Click();   // "Set Power and Zero Current"
     void Button11Click();  // "Power On" / "Power Off"
     void Button9Click();   // "Relay On" / "Relay Off"
@@ -37,6 +38,8 @@ public:
     static std::int32_t setPointCount(double volts);
 
 private:
+    // One command of a power routine; false when it was turned away.
+    Task<bool> send(QString command);
     // Button11's routine: the output on with a fresh zero, or off.
     Task<void> switchPower();
 

@@ -17,17 +17,27 @@ void reportRoutineError(std::exception_ptr error)
     }
 }
 
-void Routines::launch(Task<void> task, std::function<void(std::exception_ptr)> ended)
+void Routines::launch(Task<void> task, std::function<void(std::exception_ptr)> ended, Nesting nesting)
 {
     prune();
-    running_.push_back(start(std::move(task), [ended = std::move(ended)](std::exception_ptr error) {
-        // Told from inside the routine's last step: its frame is let go later (prune), never
-        // from in here.
-        if (ended)
-            ended(error);
-        else
-            reportRoutineError(error);
-    }));
+    running_.push_back(start(
+        std::move(task),
+        [ended = std::move(ended)](std::exception_ptr error) {
+            // Told from inside the routine's last step: its frame is let go later (prune), never
+            // from in here.
+            if (ended)
+                ended(error);
+            else
+                reportRoutineError(error);
+        },
+        nesting));
+}
+
+void Routines::cancelStacked()
+{
+    for (Started& routine : running_)
+        if (routine.stacked() && routine.running())
+            routine.cancel();
 }
 
 void Routines::launch(Task<bool> command)

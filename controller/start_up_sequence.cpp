@@ -44,9 +44,7 @@ Task<void> StartUpSequence::homeAndLoad()
 
     // A little down first, so "TP" always finds the top from below.
     co_await c_.commands.SendCommand(protocol::goTo(-100));
-    co_await c_.commands.SendCommand(protocol::top());
-    s.CurrentSteps = 0;
-    motion.ShowPosition(0);
+    co_await motion.GoToTop();
 
     LoadSettings(s);
     // A note on the settings file (first run, unreadable, out of range) is read before the

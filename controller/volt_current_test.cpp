@@ -39,7 +39,8 @@ void VoltCurrentTest::Button10Click()
     // A run, or a test still winding down: the button is disabled then; this guards the rest.
     // Likewise a fault has just stopped the last test or run, whose loop is still winding down
     // with its commands held back: a test started now could send nothing.
-    if (c_.loopRunning() || c_.state.CommandsHeld)
+    if (c_.loopRunning() || c_.state.CommandsHeld || c_.refuseWhileBusy("Start Test") ||
+        c_.motion.refuseWhilePositionUnknown())
         return;
     // A bad Min or Max ends the click with its message before the first step: nothing has
     // been sent, and the button offers the start again.
@@ -65,25 +66,32 @@ Task<void> VoltCurrentTest::RunVoltCurrentTest()
     plot->XAxisAt(0)->setSpan(static_cast<double>(vmax) - static_cast<double>(vmin));
     c_.progress.testStarted(vmin, vmax);
     c_.records.begin(RecordKind::ViTest);
-    Cancellation& fault = loop_.cancellation();
 
+    bool turnedAway = false;
     for (int v = vmin; v < vmax && loop_.state() == LoopState::Running && !c_.failSafe.loopsMustEnd();) {
         c_.progress.testStepStarted(v);
         co_await c_.motion.MoveTo(s.ElectrolyteSteps);
         c_.ui.iKnob1->setPosition(v);  // the knob clamps to its range; the commands use v
         // Zero at this voltage: output on with the relay off, the way the supply's own
-        // zero capture does it.
-        co_await commands.SendCommand(protocol::relay(false));
-        co_await commands.SendCommand(protocol::setPoint(static_cast<std::int64_t>(v) * 16));
-        co_await commands.SendCommand(c_.power.modeText());
-        co_await c_.power.CaptureZero();
+        // zero capture does it. A step whose set-up was turned away (nothing went out) takes
+        // no point: the test ends there.
+        QStringList setUp;
+        setUp << protocol::relay(false) << protocol::setPoint(static_cast<std::int64_t>(v) * 16) << c_.power.modeText();
+        turnedAway = !co_await sendAll(setUp);
+        if (!turnedAway)
+            turnedAway = !co_await c_.power.CaptureZero();
+        if (turnedAway)
+            break;
 
         co_await c_.motion.MoveTo(s.HomeSteps);
-        co_await commands.SendCommand(protocol::output(true));
-        co_await commands.SendCommand(protocol::relay(true));
+        QStringList switchOn;
+        switchOn << protocol::output(true) << protocol::relay(true);
+        turnedAway = !co_await sendAll(switchOn);
+        if (turnedAway)
+            break;
         // The poll cycles meanwhile refresh the samples we average. A fault that cuts the wait
         // short leaves them unsettled: no point then.
-        if (co_await c_.pause(2000, &fault)) {
+        if (co_await c_.pause(2000)) {
             TakenPoint point{RecordKind::ViTest, static_cast<double>(v), AverageOfLastThree(s)};
             point.zeroOffset = s.ZeroOffset;
             c_.takePoint(point);
@@ -92,8 +100,10 @@ Task<void> VoltCurrentTest::RunVoltCurrentTest()
         co_await c_.motion.MoveTo(s.ElectrolyteSteps);
     }
 
+    // A fault noted its own reason first; a command turned away otherwise means the channel
+    // could not take it.
     if (!c_.failSafe.loopFinished() && loop_.state() == LoopState::Running)
-        c_.records.noteEnd(RecordKind::ViTest, RecordEnd::Completed);
+        c_.records.noteEnd(RecordKind::ViTest, turnedAway ? RecordEnd::LinkLost : RecordEnd::Completed);
     loop_.stop();
     co_await commands.SendCommand(protocol::relay(false));
     co_await commands.SendCommand(protocol::output(false));
@@ -103,6 +113,15 @@ Task<void> VoltCurrentTest::RunVoltCurrentTest()
     c_.power.showSwitchedOff(true, true);
     c_.progress.testEnded();
     c_.records.end(RecordKind::ViTest);
+}
+
+Task<bool> VoltCurrentTest::sendAll(QStringList commands)
+{
+    for (const QString& command : commands) {
+        if (co_await c_.commands.Exchange(command) == CommandOutcome::NotSent)
+            co_return false;
+    }
+    co_return true;
 }
 
 bool VoltCurrentTest::stop() { return loop_.stop(); }

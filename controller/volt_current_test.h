@@ -3,6 +3,8 @@
 #include "controller/loop_routine.h"
 #include "platform/task.h"
 
+#include <QStringList>
+
 #include <cstdint>
 
 namespace velmar {
@@ -33,6 +35,9 @@ public:
     Task<void> ended() { return loop_.ended(); }
 
 private:
+    // The commands in order; false at the first one turned away (nothing more goes out then).
+    Task<bool> sendAll(QStringList commands);
+
     Controller& c_;
     LoopRoutine loop_;
 };

@@ -101,16 +101,47 @@ void CommandChannel::wakeExchange()
 
 Task<bool> CommandChannel::SendCommand(QString command)
 {
+    const CommandOutcome outcome = co_await Exchange(std::move(command));
+    co_return outcome == CommandOutcome::Acknowledged || outcome == CommandOutcome::ChannelLost;
+}
+
+Task<CommandOutcome> CommandChannel::Exchange(QString command)
+{
+    CommandOutcome outcome;
+    {
+        // The reply is awaited whatever routine has begun above the caller meanwhile: that
+        // one may be waiting for the channel. The caller goes on in its turn.
+        const OutOfTurn replyFirst;
+        outcome = co_await exchange(std::move(command));
+    }
+    co_await yourTurn();
+    co_return outcome;
+}
+
+void CommandChannel::release()
+{
+    waiting_ = false;
+    wake_ = {};
+    if (driver_.HandleA)
+        driver_.NotifyOnReceive(UsbChannel::A, {});
+    timers_.setEnabled(WatchdogTimer, false);
+    state_.CommandBusy = false;
+    ++exchangesEnded_;
+    tellFree();
+}
+
+Task<CommandOutcome> CommandChannel::exchange(QString command)
+{
     // CommandsHeld: a fault has stopped the run or test in progress, and what its loop would
-    // still send on the way out (moves, the supply back on) must not go out.
-    if (state_.CommandBusy || state_.LinkFailed || state_.CommandsHeld || abandoned_)
-        co_return false;
+    // still send on the way out (moves, the supply back on) must not go out. A cancelled
+    // routine sends nothing more either.
+    if (state_.CommandBusy || state_.LinkFailed || state_.CommandsHeld || abandoned_ || routineCancelled())
+        co_return CommandOutcome::NotSent;
 
     state_.CommandBusy = true;
-    const auto ended = qScopeGuard([this] {
-        ++exchangesEnded_;
-        tellFree();
-    });
+    // However the exchange ends (its routine's frame may even be destroyed while it waits),
+    // the channel is given back and the watchdog disarmed.
+    const auto ended = qScopeGuard([this] { release(); });
     QString reply(13, QLatin1Char(' '));
     showReply(QStringLiteral(" "));
 
@@ -118,15 +149,16 @@ Task<bool> CommandChannel::SendCommand(QString command)
         OpenCommandChannel();
         state_.CommandChannelOpen = true;
         co_await delay(1000);
+        if (routineCancelled())
+            co_return CommandOutcome::NotSent;
     }
 
     if (const d2xx::FT_STATUS purged = driver_.PurgeTx(UsbChannel::A); purged != d2xx::FT_OK) {
         noteFailure(purged);
-        co_await dialog(DialogKind::Info, QStringLiteral("USB Communications Error with the KS Command Channel"));
         state_.CommandFailed = true;
         showReply(reply);
-        state_.CommandBusy = false;
-        co_return false;
+        co_await dialog(DialogKind::Info, QStringLiteral("USB Communications Error with the KS Command Channel"));
+        co_return CommandOutcome::NotSent;
     }
     driver_.PurgeRx(UsbChannel::A);
 
@@ -135,8 +167,12 @@ Task<bool> CommandChannel::SendCommand(QString command)
         onCommandWritten(command);
 
     // restart(), not a plain enable: the watchdog must measure its full interval from the
-    // write, and enabling a paused timer would only resume its previous wait.
+    // write, and enabling a paused timer would only resume its previous wait. Its interval is
+    // measured on the platform's tick (a test may run it faster).
     state_.ReplyTimedOut = false;
+    if (const int wallMs = static_cast<int>(platform().wallMsForTicks(WatchdogIntervalMs));
+        timers_.interval(WatchdogTimer) != wallMs)
+        timers_.setInterval(WatchdogTimer, wallMs);
     timers_.restart(WatchdogTimer);
 
     // A safe-state command sent from inside this wait may find the device gone; asking again
@@ -168,24 +204,34 @@ Task<bool> CommandChannel::SendCommand(QString command)
         // an exchange abandoned because the program is ending says nothing.
         if (!abandoned_)
             co_await dialog(DialogKind::Info, QStringLiteral("Communications Timeout"));
-        state_.CommandBusy = false;
-        co_return false;
+        co_return CommandOutcome::Unanswered;
     }
 
     // With the device gone the read can only fail as the query did: one dialog for one fault.
     const bool acknowledged = !state_.CommandChannelLost;
-    if (acknowledged) {
-        driver_.ReadBytes(UsbChannel::A, std::min<std::uint32_t>(driver_.QueueCountA, UsbChannelDriver::BufferSize));
-        for (int i = 0; i < 4; ++i)
-            reply[i] = QLatin1Char(driver_.RxBufferA[static_cast<std::size_t>(i)]);
-    }
+    if (acknowledged)
+        readQueued();
+    for (int i = 0; i < 4 && acknowledged; ++i)
+        reply[i] = QLatin1Char(driver_.RxBufferA[static_cast<std::size_t>(i)]);
     showReply(reply);
 
     state_.CommandFailed = false;
-    state_.CommandBusy = false;
     if (written && onCommandSent)
         onCommandSent(command, acknowledged && status == d2xx::FT_OK);
-    co_return true;
+    if (!acknowledged)
+        co_return CommandOutcome::ChannelLost;
+    co_return written ? CommandOutcome::Acknowledged : CommandOutcome::Unanswered;
+}
+
+std::uint32_t CommandChannel::readQueued()
+{
+    const std::uint32_t n = std::min<std::uint32_t>(driver_.QueueCountA, UsbChannelDriver::BufferSize);
+    const std::uint32_t got = std::min(driver_.ReadBytes(UsbChannel::A, n), n);
+    bytesReadA_ += got;
+    recentA_.append(driver_.RxBufferA.data(), static_cast<qsizetype>(got));
+    if (recentA_.size() > RecentBytes)
+        recentA_.remove(0, recentA_.size() - RecentBytes);
+    return got;
 }
 
 namespace {
@@ -228,12 +274,16 @@ Task<bool> CommandChannel::SendUrgent(QString command, std::uint32_t replyWaitMs
         noteUrgentFailure(status);
         co_return done(false);
     }
-    std::uint32_t before = driver_.QueueCountA;
     if (!interrupted) {
         // Late bytes of an earlier exchange would pass for this reply.
         quietly(driver_, [&] { return driver_.PurgeRx(UsbChannel::A); });
-        before = 0;
+        driver_.QueueCountA = 0;
     }
+    // Replies are counted as they arrive, whoever reads them: the bytes read so far and those
+    // queued. An exchange still waiting has its own reply coming first, as much of it as has
+    // not yet arrived.
+    const std::uint64_t before = bytesReadA_ + driver_.QueueCountA;
+    const std::uint32_t exchangeStillDue = interrupted && waiting_ ? 2 - std::min<std::uint32_t>(driver_.QueueCountA, 2) : 0;
     if (!quietly(driver_, [&] { return writeCommand(command); })) {
         noteUrgentFailure(quietly(driver_, [&] { return driver_.GetQueueStatus(UsbChannel::A); }));
         co_return done(false);
@@ -242,6 +292,10 @@ Task<bool> CommandChannel::SendUrgent(QString command, std::uint32_t replyWaitMs
     if (onCommandWritten)
         onCommandWritten(command);
 
+    const auto arrivedForThis = [&]() -> std::uint64_t {
+        const std::uint64_t arrived = bytesReadA_ + driver_.QueueCountA - before;
+        return arrived > exchangeStillDue ? arrived - exchangeStillDue : 0;
+    };
     // The tick, not the reply watchdog: an interrupted exchange may be using that.
     const std::uint32_t start = platform().tickCount();
     bool acknowledged = false;
@@ -251,7 +305,7 @@ Task<bool> CommandChannel::SendUrgent(QString command, std::uint32_t replyWaitMs
             noteUrgentFailure(status);
             break;
         }
-        if (driver_.QueueCountA >= before + 2) {
+        if (arrivedForThis() >= 2) {
             acknowledged = true;
             break;
         }
@@ -259,8 +313,8 @@ Task<bool> CommandChannel::SendUrgent(QString command, std::uint32_t replyWaitMs
         if (waited >= replyWaitMs)
             break;
         const std::uint32_t rest = replyWaitMs - waited;
-        if (interrupted) {
-            // The receive notification is the interrupted exchange's: looked at again after a
+        if (waiting_) {
+            // The receive notification is the waiting exchange's: looked at again after a
             // short pause (the wait is short and rare).
             co_await delay(std::min<std::uint32_t>(10, rest));
         } else {
@@ -270,17 +324,18 @@ Task<bool> CommandChannel::SendUrgent(QString command, std::uint32_t replyWaitMs
             });
         }
     }
-    if (!interrupted)
+    if (!waiting_)
         driver_.NotifyOnReceive(UsbChannel::A, {});
     result.acknowledged = acknowledged;
-    result.bytesArrived = status == d2xx::FT_OK && driver_.QueueCountA > before ? driver_.QueueCountA - before : 0;
+    const std::uint64_t arrived = status == d2xx::FT_OK ? arrivedForThis() : 0;
+    result.bytesArrived = static_cast<std::uint32_t>(std::min<std::uint64_t>(arrived, UINT32_MAX));
     // An exchange still waiting reads everything queued, its own reply first: taking these
-    // bytes would leave it to time out. One that has timed out or been abandoned reads nothing.
-    result.leftToExchange = interrupted && !state_.ReplyTimedOut && !abandoned_;
-    if (result.bytesArrived > 0 && !result.leftToExchange) {
-        const std::uint32_t n = std::min<std::uint32_t>(driver_.QueueCountA, UsbChannelDriver::BufferSize);
-        const std::uint32_t got = quietly(driver_, [&] { return driver_.ReadBytes(UsbChannel::A, n); });
-        result.reply = QByteArray(driver_.RxBufferA.data(), static_cast<qsizetype>(std::min(got, n)));
+    // bytes would leave it to time out. What it has read already is in the recent bytes.
+    result.leftToExchange = waiting_ && driver_.QueueCountA > 0 && !state_.ReplyTimedOut && !abandoned_;
+    if (arrived > 0 && !result.leftToExchange) {
+        if (driver_.QueueCountA > 0)
+            quietly(driver_, [&] { return readQueued(); });
+        result.reply = recentA_.right(static_cast<qsizetype>(std::min<std::uint64_t>(arrived, RecentBytes)));
     }
     if (onCommandSent)
         onCommandSent(command, acknowledged);

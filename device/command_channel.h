@@ -26,6 +26,12 @@ struct UrgentOutcome {
     std::uint32_t bytesArrived = 0;
 };
 
+// How an exchange ended: nothing went out (another exchange waits, commands are held, the link
+// has failed, the routine was cancelled, or the channel could not be prepared); the reply
+// came; the command went out but no reply came (time-out, the program ending), so whether
+// the instrument acted on it is unknown; the channel was found gone while it waited.
+enum class CommandOutcome { NotSent, Acknowledged, Unanswered, ChannelLost };
+
 // Channel A: one text command at a time, each acknowledged by a reply of at least two bytes.
 // An exchange is a coroutine on the window's thread: while it waits for its reply, poll cycles,
 // clicks and timers go on, and CommandBusy turns away any command issued meanwhile. Its reply
@@ -43,6 +49,9 @@ public:
     // One exchange: the command out, its reply awaited. The caller's routine waits in it.
     // Refused at once (false, nothing sent) while another exchange waits for its reply.
     Task<bool> SendCommand(QString command);
+    // The same, telling how it ended. Its reply wait ends whatever routine began above the
+    // caller meanwhile (that one may wait for the channel); the caller goes on in its turn.
+    Task<CommandOutcome> Exchange(QString command);
     // Until no exchange waits for its reply (at once when none does). A routine that has
     // paused calls it before it goes on: a command issued by a click meanwhile is answered
     // before the routine's own next command, which would otherwise be turned away.
@@ -94,6 +103,12 @@ private:
     void wakeExchange();
     // An exchange or an urgent command has ended: routines in untilFree look again.
     void tellFree();
+    Task<CommandOutcome> exchange(QString command);
+    // The exchange is over: the channel free, its wake-up and the watchdog disarmed.
+    void release();
+    // Reads what is queued on channel A, counting and keeping it: an urgent command that
+    // interrupted an exchange finds its reply among the bytes the exchange read.
+    std::uint32_t readQueued();
 
     LinkState& state_;
     UsbChannelDriver& driver_;
@@ -102,6 +117,9 @@ private:
     bool waiting_ = false;  // an exchange waits for its reply
     Wake::WakeFunction wake_;
     std::uint64_t exchangesEnded_ = 0;
+    static constexpr qsizetype RecentBytes = 64;
+    std::uint64_t bytesReadA_ = 0;
+    QByteArray recentA_;
     // Routines waiting in untilFree, told when an exchange ends.
     Waiters waitingForFree_;
 };

@@ -37,6 +37,8 @@ class Task;
 
 namespace detail {
 
+struct RoutineFrame;
+
 // A timer that may be dropped from inside its own timeout handler (the routine it resumed has
 // ended, and its frame with the timer): stopped and disconnected at once, deleted later.
 struct LaterDelete {
@@ -192,6 +194,38 @@ private:
     std::map<int, std::function<void()>> waiting_;
 };
 
+namespace detail {
+
+// What ends an awaiter's wait early: the cancellation it was given and the cancellation of the
+// routine it waits in (so a routine's nested tasks are cancelled with it). `onCancel` is
+// called at most once.
+class CancelWatch {
+public:
+    CancelWatch(Cancellation* given, RoutineFrame* routine);
+    CancelWatch(CancelWatch&& other) noexcept;
+    CancelWatch& operator=(CancelWatch&&) = delete;
+    ~CancelWatch();
+
+    bool cancelled() const;
+    void subscribe(std::function<void()> onCancel);
+    void unsubscribe();
+    RoutineFrame* routine() const { return routine_; }
+
+private:
+    Cancellation* given_ = nullptr;
+    RoutineFrame* routine_ = nullptr;
+    int givenId_ = -1;
+    int routineId_ = -1;
+};
+
+// The routine whose code runs now (none outside a started routine).
+RoutineFrame* currentRoutine();
+// Resumes `waiting` in `routine`, or holds it back until no routine started after `routine`
+// is still on its way.
+void resumeInTurn(RoutineFrame* routine, std::coroutine_handle<> waiting);
+
+}  // namespace detail
+
 // The awaiter behind `delay`: waits until `ms` have passed on the platform's tick counter
 // (with Delay's rules: zero, or an end beyond the counter's wrap, is no wait at all).
 class DelayAwaiter {
@@ -211,8 +245,7 @@ private:
 
     std::uint32_t start_ = 0;
     std::uint32_t end_ = 0;
-    Cancellation* cancellation_ = nullptr;
-    int subscription_ = -1;
+    detail::CancelWatch cancel_;
     detail::WakeTimer timer_;
     std::coroutine_handle<> waiting_;
 };
@@ -243,8 +276,7 @@ private:
     struct Shared;
 
     std::shared_ptr<Shared> shared_;
-    Cancellation* cancellation_ = nullptr;
-    int subscription_ = -1;
+    detail::CancelWatch cancel_;
 };
 
 // Routines waiting for something to happen again (an exchange to end, a loop to end): each
@@ -266,18 +298,65 @@ private:
     std::vector<Wake::WakeFunction> waiting_;
 };
 
+// How a started routine stands to the others.
+//
+// - `Stacked`: a routine behind an operator's control (a click, a run, a test, the homing).
+//   One started while another waits runs to its end (or its cancellation) before the other
+//   goes on, however their waits end: they form a stack, as routines nested inside each
+//   other's waits would. An exchange with the instrument in progress is the exception: it
+//   finishes its own reply (a routine above may be waiting for the channel), and the
+//   routine it belongs to then waits for its turn.
+// - `Beside`: the ways out (the close, Exit, the end after a lost link) and the safe state.
+//   They are never held back by the stack and never cancelled with it, for they wait on the
+//   stacked routines' end.
+enum class Nesting { Stacked, Beside };
+
 // Runs `task` from a handler: it goes until its first wait and carries on from the event loop.
 // `finished` is told when it has ended, with the exception it ended by (or none). The task is
 // owned by the returned handle: dropping the handle destroys a task that still waits.
-class Started {
+class [[nodiscard]] Started {
 public:
     Started() = default;
-    bool running() const { return task_ && !task_->done(); }
+    bool running() const;
+    // Ends every wait of the routine at once, those of the tasks it awaits included; from
+    // then on it may send nothing (`routineCancelled()`).
+    void cancel();
+    bool stacked() const;
 
 private:
-    friend Started start(Task<void> task, std::function<void(std::exception_ptr)> finished);
-    std::shared_ptr<Task<void>> task_;
+    friend Started start(Task<void> task, std::function<void(std::exception_ptr)> finished, Nesting nesting);
+    std::shared_ptr<detail::RoutineFrame> routine_;
 };
-Started start(Task<void> task, std::function<void(std::exception_ptr)> finished = {});
+[[nodiscard]] Started start(Task<void> task, std::function<void(std::exception_ptr)> finished = {},
+                            Nesting nesting = Nesting::Stacked);
+
+// The routine running now has been cancelled: it must not act on the instrument any more.
+bool routineCancelled();
+
+// Inside a routine, for waits that must end whatever routine is on top (an exchange finishing
+// its own reply): while one of these lives, the routine's waits are not held back.
+class OutOfTurn {
+public:
+    OutOfTurn();
+    ~OutOfTurn();
+    OutOfTurn(const OutOfTurn&) = delete;
+    OutOfTurn& operator=(const OutOfTurn&) = delete;
+
+private:
+    detail::RoutineFrame* routine_;
+};
+
+// `co_await yourTurn()`: at once when no routine started after the running one is still on
+// its way; otherwise until they have all ended.
+class TurnAwaiter {
+public:
+    bool await_ready() const;
+    void await_suspend(std::coroutine_handle<> waiting);
+    void await_resume() const {}
+
+private:
+    detail::RoutineFrame* routine_ = detail::currentRoutine();
+};
+inline TurnAwaiter yourTurn() { return {}; }
 
 }  // namespace velmar

@@ -555,16 +555,19 @@ void TForm1::closeEvent(QCloseEvent* event)
     if (closing_)
         return;
     closing_ = true;
-    controller->routines.launch(controller->FormClose(), [this](std::exception_ptr error) {
-        closing_ = false;
-        if (error) {
-            reportRoutineError(error);
-            return;
-        }
-        closeFinished_ = true;
-        // From the event loop: this runs inside the close routine's last step.
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    });
+    controller->routines.launch(
+        controller->FormClose(),
+        [this](std::exception_ptr error) {
+            closing_ = false;
+            if (error) {
+                reportRoutineError(error);
+                return;
+            }
+            closeFinished_ = true;
+            // From the event loop: this runs inside the close routine's last step.
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        },
+        Nesting::Beside);
 }
 
 void TForm1::ExportChartData1Click() { controller->records.exportChartData(); }

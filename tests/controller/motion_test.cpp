@@ -161,23 +161,24 @@ TEST_F(Moves, AMoveAskedForDuringAnotherMovesReplyIsDroppedWhole)
     EXPECT_EQ(state().CurrentSteps, 2000);
 }
 
-TEST_F(Moves, TopDuringAnotherCommandsWaitBeepsAndShowsZeroWithoutSending)
+// The count follows what the instrument was told: a Top turned away while a move awaits its
+// reply changes nothing (no zero, no beep); a free Top re-zeroes and beeps.
+TEST_F(Moves, TopTurnedAwayDuringAMoveLeavesTheCountAtThatMove)
 {
     homed();
     QTimer::singleShot(0, form->Button1, [this] { form->Button1->click(); });
     motion().Button3Click();  // Electrolyte: 'GT -2187'
     settle();
     EXPECT_EQ(sentSinceHomed(), QStringList{QStringLiteral("GT -2187")});
-    EXPECT_EQ(form->Label5->text(), QStringLiteral("0.00"));
-    EXPECT_EQ(state().CurrentSteps, 0);
-    EXPECT_EQ(platform.beepTicks.size(), 1);
+    EXPECT_EQ(form->Label5->text(), QStringLiteral("15.00"));
+    EXPECT_EQ(state().CurrentSteps, 2343);
+    EXPECT_TRUE(platform.beepTicks.isEmpty());
 
-    // A free Top is sent, re-zeroes and beeps.
     click(form->Button1);
     EXPECT_EQ(sentSinceHomed(), (QStringList{QStringLiteral("GT -2187"), QStringLiteral("TP")}));
     EXPECT_EQ(state().CurrentSteps, 0);
     EXPECT_EQ(form->Label5->text(), QStringLiteral("0.00"));
-    EXPECT_EQ(platform.beepTicks.size(), 2);
+    EXPECT_EQ(platform.beepTicks.size(), 1);
 }
 
 TEST_F(Moves, TeachingHomeAtOneAndAHalfMillimetresMovesThereOnRelease)

@@ -101,6 +101,12 @@ protected:
     }
     // Runs a routine of the controller to its end, as a click would and waiting as settle().
     void run(Task<void> routine);
+    // The same for a routine that gives a result (a move: whether it was made).
+    template <typename T>
+    void run(Task<T> routine)
+    {
+        run([](Task<T> inner) -> Task<void> { co_await std::move(inner); }(std::move(routine)));
+    }
     // Closes the window as its close button would and waits until the close has ended; true
     // when the window closed (false: the close stopped on an error and the window stays).
     bool closeWindow();
