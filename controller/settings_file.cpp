@@ -7,6 +7,7 @@
 #include "platform/number_format.h"
 #include "platform/platform_services.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -94,6 +95,9 @@ double readCalibration(const IniFile& file, double fallback, QList<Replaced>& re
     return value;
 }
 
+// Where a settings file too large to be rewritten goes when the positions are saved.
+QString keptAsideName(const QString& name) { return name + QStringLiteral(".too-large"); }
+
 void useDefaults(ControllerState& state)
 {
     state.HomeSteps = kDefaultHomeSteps;
@@ -125,12 +129,16 @@ SettingsWriteError::SettingsWriteError(const QString& fileName)
 void LoadSettings(ControllerState& state)
 {
     const QString name = SettingsFileName();
-    if (!QFileInfo::exists(name))
+    // A link counts as a file even where it leads nowhere: one that loops is told of once, as
+    // a file that cannot be read, not also as a first run.
+    const QFileInfo info(name);
+    if (!info.exists() && !info.isSymLink())
         openDialog(DialogKind::Info, QStringLiteral("Creating Configuration File\r\r"
                                 "This should only happen the first time on a new Computer"));
 
     QString problem;
-    const auto file = IniFile::load(name, &problem);
+    bool cutShort = false;
+    const auto file = IniFile::loadHead(name, &problem, &cutShort);
     if (!file) {
         qCWarning(lcSettings).noquote() << QStringLiteral("%1 not read (%2): defaults used").arg(name, problem);
         useDefaults(state);
@@ -148,6 +156,13 @@ void LoadSettings(ControllerState& state)
     state.ElectrolyteSteps = readPosition(*file, kElectrolyteSteps, kDefaultElectrolyteSteps, replaced);
     state.CurrentCal = readCalibration(*file, kDefaultCurrentCal, replaced);
     state.SettingsLoaded = true;
+    if (cutShort) {
+        qCWarning(lcSettings).noquote() << QStringLiteral("%1 read only in part (%2)").arg(name, problem);
+        openDialog(DialogKind::Info, QStringLiteral("The settings file %1 was read only in part: %2.\r\r"
+                                "The settings in its first MiB are used. When the program closes, the "
+                                "file is kept as %3 and a new one holds the positions in use.")
+                     .arg(name, problem, keptAsideName(name)));
+    }
     if (replaced.isEmpty())
         return;
 
@@ -170,10 +185,28 @@ void SaveSettings(const ControllerState& state)
     // and what is not a settings file (a folder, a pipe, a device, a file too big to be one)
     // is never replaced.
     QString problem;
-    auto file = IniFile::load(name, &problem);
+    bool cutShort = false;
+    auto file = IniFile::loadHead(name, &problem, &cutShort);
     if (!file) {
         qCWarning(lcSettings).noquote() << QStringLiteral("Unable to write to %1: %2").arg(name, problem);
         throw SettingsWriteError(name);
+    }
+    // Rewriting a file read only in part would lose the rest of it: it is kept aside whole,
+    // and a new file holds the positions (and the calibration, as found): small enough to be
+    // read whole next time, whatever filled the old one.
+    if (cutShort) {
+        const QString aside = keptAsideName(name);
+        QFile::remove(aside);
+        if (!QFile::rename(name, aside)) {
+            qCWarning(lcSettings).noquote()
+                << QStringLiteral("Unable to write to %1: %2, and it cannot be renamed to %3").arg(name, problem, aside);
+            throw SettingsWriteError(name);
+        }
+        qCWarning(lcSettings).noquote() << QStringLiteral("%1 (%2) kept as %3").arg(name, problem, aside);
+        IniFile fresh;
+        if (const auto calibration = file->value(kCalibrate, kCurrentCal))
+            fresh.setValue(kCalibrate, kCurrentCal, *calibration);
+        *file = fresh;
     }
     file->setValue(kMotion, kHomeSteps, QString::number(state.HomeSteps));
     file->setValue(kMotion, kPolishSteps, QString::number(state.PolishSteps));

@@ -127,6 +127,17 @@ IniFile::IniFile(const QByteArray& contents)
 
 std::optional<IniFile> IniFile::load(const QString& fileName, QString* problem)
 {
+    return read(fileName, problem, nullptr);
+}
+
+std::optional<IniFile> IniFile::loadHead(const QString& fileName, QString* problem, bool* cutShort)
+{
+    *cutShort = false;
+    return read(fileName, problem, cutShort);
+}
+
+std::optional<IniFile> IniFile::read(const QString& fileName, QString* problem, bool* cutShort)
+{
     const auto refuse = [problem](const QString& why) -> std::optional<IniFile> {
         if (problem)
             *problem = why;
@@ -144,7 +155,7 @@ std::optional<IniFile> IniFile::load(const QString& fileName, QString* problem)
     }
     if (const QString why = typeProblem(info.st_mode); !why.isEmpty())
         return refuse(why);
-    if (info.st_size > kMaxFileSize)
+    if (info.st_size > kMaxFileSize && !cutShort)
         return refuse(sizeInWords(info.st_size));
 
     const FileDescriptor fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -172,8 +183,17 @@ std::optional<IniFile> IniFile::load(const QString& fileName, QString* problem)
         if (got == contents.size() && got <= kMaxFileSize)
             contents.resize(std::min<qsizetype>(contents.size() * 2, kMaxFileSize + 1));
     }
-    if (got > kMaxFileSize)
-        return refuse(sizeInWords(got));
+    if (got > kMaxFileSize) {
+        if (!cutShort)
+            return refuse(sizeInWords(got));
+        // Its whole lines only: a line cut at the limit could be a key with half its value.
+        const qint64 size = std::max<qint64>(info.st_size, got);
+        contents.truncate(contents.lastIndexOf('\n', kMaxFileSize - 1) + 1);
+        *cutShort = true;
+        if (problem)
+            *problem = sizeInWords(size);
+        return IniFile(contents);
+    }
     contents.truncate(got);
     return IniFile(contents);
 }

@@ -36,6 +36,10 @@ public:
     // (so a save cannot overwrite lines it never saw), and `problem`, when given, says why
     // in words for the operator: "it is a folder", "it is larger than 1 MiB (...)".
     static std::optional<IniFile> load(const QString& fileName, QString* problem = nullptr);
+    // The same, except that a regular file larger than kMaxFileSize gives the whole lines of
+    // its first kMaxFileSize bytes, with `cutShort` set and `problem` saying how large it is.
+    // What it holds beyond them is not in the profile: saving it over the file would lose it.
+    static std::optional<IniFile> loadHead(const QString& fileName, QString* problem, bool* cutShort);
 
     // The value of `key` in `section`, blanks around it removed, at most kMaxValueLength
     // characters; nullopt when the section or the key is missing.
@@ -69,6 +73,7 @@ private:
         qsizetype end = 0; // where the next section's header starts, or the end of the text
     };
 
+    static std::optional<IniFile> read(const QString& fileName, QString* problem, bool* cutShort);
     Line lineAt(qsizetype start) const;
     QByteArrayView textOf(const Line& line) const;
     std::optional<Section> findSection(const QString& name) const;

@@ -183,6 +183,10 @@ INSTANTIATE_TEST_SUITE_P(
                 156, 312, 2.9, "was not read: it is a named pipe (FIFO).", {}},
         BadFile{"Folder", [](const QString& path) { QDir().mkdir(path); }, 156, 312, 2.9,
                 "was not read: it is a folder.", {}},
-        BadFile{"BlankLines2MiB", fileWith(QByteArray(2 * 1024 * 1024, '\n') + "[Motion]\nHomeSteps=200\n"),
-                156, 312, 2.9, "was not read: it is larger than 1 MiB (2097175 bytes).", {}}),
+        // Read as far as its first MiB; closing keeps it aside whole and writes the positions
+        // and the calibration anew.
+        BadFile{"SettingsAndThen2MiB",
+                fileWith("[Calibrate]\nCurrentCal=3.1\n[Motion]\nHomeSteps=200\n" + QByteArray(2 * 1024 * 1024, '\n')),
+                200, 312, 3.1, "was read only in part: it is larger than 1 MiB (2097202 bytes).",
+                "[Calibrate]\nCurrentCal=3.1\n[Motion]\nHomeSteps=200\nPolishSteps=312\nElectrolyteSteps=2343\n"}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });

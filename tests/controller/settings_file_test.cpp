@@ -196,11 +196,10 @@ TEST_F(SettingsFile, ReadsEachValueOrItsDefaultAndListsThoseOutOfRange)
     }
 }
 
-// Only a regular file of at most 1 MiB is a settings file. Anything else is never opened
-// (a named pipe would block the start-up for good, a device may never end) nor read whole
-// (a file of 50 MB took gigabytes), gives every default with one dialog saying why, and is
-// never replaced by a save.
-TEST_F(SettingsFile, AnythingButARegularFileOfAtMostOneMebibyteIsLeftAlone)
+// Only a regular file is a settings file. Anything else is never opened (a named pipe would
+// block the start-up for good, a device may never end), gives every default with one dialog
+// saying why, and is never replaced by a save.
+TEST_F(SettingsFile, AnythingButARegularFileIsLeftAlone)
 {
     const QString path = fileName();
     const QString pipe = folder.path() + QStringLiteral("/pipe");
@@ -215,15 +214,10 @@ TEST_F(SettingsFile, AnythingButARegularFileOfAtMostOneMebibyteIsLeftAlone)
          QStringLiteral("it is a named pipe (FIFO)")},
         {"link to a named pipe", [&] { QFile::link(pipe, path); }, QStringLiteral("it is a named pipe (FIFO)")},
         {"folder", [&] { QDir().mkdir(path); }, QStringLiteral("it is a folder")},
+        {"link that leads to itself", [&] { QFile::link(path, path); },
+         QStringLiteral("it cannot be read (Too many levels of symbolic links)")},
         {"device that never ends", [&] { QFile::link(QStringLiteral("/dev/zero"), path); },
          QStringLiteral("it is a device")},
-        {"2 MiB of blank lines", [&] { write(QByteArray(2 * 1024 * 1024, '\n')); },
-         QStringLiteral("it is larger than 1 MiB (2097152 bytes)")},
-        {"settings followed by 1 byte too many",
-         [&] { write(settings + QByteArray(1024 * 1024 - settings.size() + 1, ' ')); },
-         QStringLiteral("it is larger than 1 MiB (1048577 bytes)")},
-        {"50 MB", [&] { write(settings); QFile::resize(path, 50'000'000); },
-         QStringLiteral("it is larger than 1 MiB (50000000 bytes)")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,6 +239,68 @@ TEST_F(SettingsFile, AnythingButARegularFileOfAtMostOneMebibyteIsLeftAlone)
 
         if (!QFile::remove(path))
             QDir().rmdir(path);
+    }
+}
+
+// A regular file over 1 MiB is never read whole (a file of 50 MB took gigabytes): the keys in
+// the whole lines of its first MiB are used, with one dialog saying so. The save keeps the
+// file whole beside a new one that holds the positions, so nothing is lost, the window can
+// still be closed, and the next start reads the positions whole.
+TEST_F(SettingsFile, AFileOverOneMebibyteIsReadAsFarAsItsFirstMebibyteAndKeptAsideWhole)
+{
+    const QString path = fileName();
+    const QString aside = path + QStringLiteral(".too-large");
+    const QByteArray settings = "[Motion]\nHomeSteps=200\n";
+    const qint64 mebibyte = 1024 * 1024;
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        qint64 size;
+        std::int32_t home;
+    } cases[] = {
+        {"2 MiB of blank lines", [&] { write(QByteArray(2 * mebibyte, '\n')); }, 2 * mebibyte, 156},
+        // The line that crosses the limit is not taken: half a value is no value.
+        {"a key across the limit", [&] { write(QByteArray(mebibyte - 12, '\n') + settings); },
+         mebibyte - 12 + settings.size(), 156},
+        {"settings followed by 1 byte too many",
+         [&] { write(settings + QByteArray(mebibyte - settings.size() + 1, ' ')); }, mebibyte + 1, 200},
+        {"50 MB", [&] { write(settings); QFile::resize(path, 50'000'000); }, 50'000'000, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        const QByteArray before = read();
+        platform.dialogs.clear();
+
+        ControllerState state;
+        LoadSettings(state);
+        EXPECT_EQ(state.HomeSteps, c.home);
+        EXPECT_EQ(state.PolishSteps, 312);
+        EXPECT_TRUE(state.SettingsLoaded);
+        EXPECT_EQ(platform.dialogs,
+                  QStringList{QStringLiteral("Info: The settings file %1 was read only in part: it is larger than "
+                                             "1 MiB (%2 bytes).\r\rThe settings in its first MiB are used. When the "
+                                             "program closes, the file is kept as %3 and a new one holds the "
+                                             "positions in use.")
+                                  .arg(path)
+                                  .arg(c.size)
+                                  .arg(aside)});
+        EXPECT_EQ(read(), before) << "reading changes nothing";
+
+        state.PolishSteps = 400;
+        SaveSettings(state);
+        QFile kept(aside);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(kept.readAll() == before) << "the whole file is kept";
+        EXPECT_EQ(read(), QStringLiteral("[Motion]\nHomeSteps=%1\nPolishSteps=400\nElectrolyteSteps=2343\n")
+                              .arg(c.home)
+                              .toLatin1());
+        ControllerState again;
+        platform.dialogs.clear();
+        LoadSettings(again);
+        EXPECT_EQ(again.PolishSteps, 400);
+        EXPECT_TRUE(platform.dialogs.isEmpty()) << platform.dialogs.join('|').toStdString();
+        QFile::remove(aside);
     }
 }
 
