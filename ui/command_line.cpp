@@ -28,6 +28,26 @@ QString UsageText()
         "  --version           show the version\n");
 }
 
+namespace {
+
+// An argument as it is echoed on the terminal: a control character in it (an escape sequence
+// pasted by mistake, a line break) is written as \xNN instead of acting on the terminal.
+QString printable(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u < 0xa0))
+            out += QStringLiteral("\\x%1").arg(static_cast<int>(u), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
 CommandLine ParseCommandLine(const QStringList& arguments)
 {
     CommandLine line;
@@ -37,7 +57,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     auto addPort = [&line](const QString& mapping) {
         const qsizetype eq = mapping.indexOf(u'=');
         if (eq <= 0 || eq == mapping.size() - 1) {
-            line.error = QStringLiteral("--port expects SERIAL=PATH, got '%1'").arg(mapping);
+            line.error = QStringLiteral("--port expects SERIAL=PATH, got '%1'").arg(printable(mapping));
             return;
         }
         line.ports.insert(mapping.left(eq), mapping.mid(eq + 1));
@@ -58,7 +78,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
             // A refused speed is not kept: the line says what was wrong, and nothing downstream
             // ever sees a speed that is not a positive number.
             if (!ok || !std::isfinite(speed) || speed <= 0)
-                line.error = QStringLiteral("--simulate expects a positive speed, got '%1'").arg(arg.mid(11));
+                line.error = QStringLiteral("--simulate expects a positive speed, got '%1'").arg(printable(arg.mid(11)));
             else
                 line.simulateSpeed = speed;
         } else if (arg == QStringLiteral("--port")) {
@@ -85,7 +105,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         } else if (arg == QStringLiteral("--list-devices")) {
             line.listDevices = true;
         } else if (arg.startsWith(QStringLiteral("--"))) {
-            line.error = QStringLiteral("unknown option '%1'").arg(arg);
+            line.error = QStringLiteral("unknown option '%1'").arg(printable(arg));
         }
         // Other words (DEBUG in first place, anything after it) are ignored, as they always were.
     }

@@ -57,3 +57,20 @@ TEST(CommandLine, MalformedOptionsAreErrors)
                                     QStringList{"--transcript="}, QStringList{"--log="}, QStringList{"--log"}})
         EXPECT_FALSE(ParseCommandLine(args).error.isEmpty()) << args.join(' ').toStdString();
 }
+
+// What is echoed back cannot act on the terminal: control characters come out as \xNN.
+TEST(CommandLine, EchoedArgumentsCarryNoControlCharacters)
+{
+    const struct {
+        QString arg;
+        QString error;
+    } cases[] = {
+        {QStringLiteral("--\x1b[2Jwipe"), QStringLiteral("unknown option '--\\x1b[2Jwipe'")},
+        {QStringLiteral("--bad\nline\u009b"), QStringLiteral("unknown option '--bad\\x0aline\\x9b'")},
+        {QStringLiteral("--port=KS\x07"), QStringLiteral("--port expects SERIAL=PATH, got 'KS\\x07'")},
+        {QStringLiteral("--simulate=\x7f"), QStringLiteral("--simulate expects a positive speed, got '\\x7f'")},
+        {QStringLiteral("--h\u00e9me"), QStringLiteral("unknown option '--h\u00e9me'")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseCommandLine({c.arg}).error, c.error) << c.arg.toStdString();
+}
