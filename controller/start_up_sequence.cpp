@@ -44,7 +44,13 @@ Task<void> StartUpSequence::homeAndLoad()
 
     // A little down first, so "TP" always finds the top from below.
     co_await c_.commands.SendCommand(protocol::goTo(-100));
-    co_await motion.GoToTop();
+    // Until "TP" has been acknowledged nobody knows where the electrode is; a homing cut short
+    // (a fault, the program's end) goes no further.
+    if (co_await motion.GoToTop() != CommandOutcome::Acknowledged) {
+        s.PositionUnknown = true;
+        if (routineCancelled())
+            co_return;
+    }
 
     LoadSettings(s);
     // A note on the settings file (first run, unreadable, out of range) is read before the

@@ -1,9 +1,11 @@
 #include "device/command_channel.h"
 
 #include "device/channel_setup.h"
+#include "device/current_stream.h"
 #include "device/link_state.h"
 #include "device/usb_channel_driver.h"
 #include "platform/dialogs.h"
+#include "platform/log.h"
 #include "platform/platform_services.h"
 #include "timers/tithreadtimers.h"
 
@@ -151,6 +153,18 @@ Task<CommandOutcome> CommandChannel::exchange(QString command)
         co_await delay(1000);
         if (routineCancelled())
             co_return CommandOutcome::NotSent;
+        // Its bytes would pass for every reply, and the homing would "succeed" on a line that
+        // takes no commands: nothing is sent on it, and nothing after.
+        if (streamsFrames()) {
+            qCWarning(lcDevice) << "channel A streams current frames: the channels seem swapped";
+            state_.LinkFailed = true;
+            state_.CommandFailed = true;
+            showReply(reply);
+            co_await dialog(DialogKind::Message, QStringLiteral("Kestrom channel A sends current readings: the "
+                                                                "channels seem swapped. Check USB connection and "
+                                                                "restart"));
+            co_return CommandOutcome::NotSent;
+        }
     }
 
     if (const d2xx::FT_STATUS purged = driver_.PurgeTx(UsbChannel::A); purged != d2xx::FT_OK) {
@@ -221,6 +235,20 @@ Task<CommandOutcome> CommandChannel::exchange(QString command)
     if (!acknowledged)
         co_return CommandOutcome::ChannelLost;
     co_return written ? CommandOutcome::Acknowledged : CommandOutcome::Unanswered;
+}
+
+bool CommandChannel::streamsFrames()
+{
+    if (state_.LinkFailed)
+        return false;
+    const bool report = driver_.ReportErrors;
+    driver_.ReportErrors = false;
+    const bool queued = driver_.GetQueueStatus(UsbChannel::A) == d2xx::FT_OK
+                        && driver_.QueueCountA >= 2 * CurrentStream::FrameSize;
+    if (queued)
+        readQueued();
+    driver_.ReportErrors = report;
+    return queued && CurrentStream::carriesFrames(recentA_);
 }
 
 std::uint32_t CommandChannel::readQueued()

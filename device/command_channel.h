@@ -109,6 +109,9 @@ private:
     // Reads what is queued on channel A, counting and keeping it: an urgent command that
     // interrupted an exchange finds its reply among the bytes the exchange read.
     std::uint32_t readQueued();
+    // Before its first command: whether the line already streams current frames unasked, as
+    // the data channel does. A command channel says nothing until it is asked.
+    bool streamsFrames();
 
     LinkState& state_;
     UsbChannelDriver& driver_;

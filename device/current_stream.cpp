@@ -119,4 +119,21 @@ CurrentFrame CurrentStream::decode(const QString& text)
     return frame;
 }
 
+bool CurrentStream::carriesFrames(QByteArrayView bytes)
+{
+    constexpr qsizetype frame = FrameSize;
+    const auto frameAt = [&](qsizetype at) {
+        for (qsizetype i = 0; i < frame - 1; ++i) {
+            if (bytes[at + i] < '0' || bytes[at + i] > '9')
+                return false;
+        }
+        return bytes[at + frame - 1] == '\r';
+    };
+    for (qsizetype at = 0; at + 2 * frame <= bytes.size(); ++at) {
+        if (frameAt(at) && frameAt(at + frame))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace velmar

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <array>
@@ -42,6 +43,10 @@ public:
 
     void OpenDataChannel();
     StreamRead ReadCurrentFrame();
+
+    // Whether `bytes` hold two frames in a row, five digits and a carriage return each: what a
+    // line that streams current readings sends unasked, and a command channel never does.
+    static bool carriesFrames(QByteArrayView bytes);
 
     // Bytes of the stream read by an earlier call and kept for the next one (0 to 5): the
     // tail after a carriage return that came too early, i.e. the start of the next frame.

@@ -48,6 +48,9 @@ struct Faults {
     std::optional<QByteArray> frameText;
     bool streamStalled = false;  // channel B stays open but sends nothing
     int framesPerPeriod = 1;     // a flood: this many frames every frame period
+    // The interfaces answer to each other's serial numbers: the host's command channel is the
+    // line that streams frames, its data channel the one that takes commands.
+    bool channelsSwapped = false;
 };
 
 // Every write on channel A, as it arrived.

@@ -142,22 +142,29 @@ public:
 
     FT_STATUS open(const QString& serialNumber, std::unique_ptr<Port>& port) override
     {
-        for (Channel channel : {Channel::A, Channel::B}) {
-            if (serialNumber != sim_->channelSerial(channel))
+        problem_.clear();
+        for (Channel named : {Channel::A, Channel::B}) {
+            if (serialNumber != sim_->channelSerial(named))
                 continue;
+            const Channel channel =
+                sim_->faults.channelsSwapped ? (named == Channel::A ? Channel::B : Channel::A) : named;
             if (!sim_->present(channel))
                 return FT_DEVICE_NOT_FOUND;
-            if (!sim_->open(channel))
+            if (!sim_->open(channel)) {
+                problem_ = QStringLiteral("held by another program");
                 return FT_DEVICE_NOT_OPENED;
+            }
             qCInfo(lcDevice).noquote() << serialNumber << "opened on the simulated instrument";
             port = std::make_unique<SimulatedPort>(sim_, channel);
             return FT_OK;
         }
         return FT_DEVICE_NOT_FOUND;
     }
+    QString openProblem() const override { return problem_; }
 
 private:
     std::shared_ptr<KestromSim> sim_;
+    QString problem_;
 };
 
 }  // namespace

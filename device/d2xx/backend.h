@@ -36,6 +36,9 @@ public:
     // Opens the interface with this USB serial number; on failure returns the status and
     // leaves `port` empty.
     virtual FT_STATUS open(const QString& serialNumber, std::unique_ptr<Port>& port) = 0;
+    // Why the last open that found the interface could not open it ("held by another program
+    // (PID 812, velmar)"), in words for the operator; empty when it opened or was not found.
+    virtual QString openProblem() const { return {}; }
 };
 
 // The channels on the kernel's tty devices; `ports` maps a USB serial number to a tty path
@@ -46,5 +49,8 @@ std::unique_ptr<Backend> makeSerialBackend(const QMap<QString, QString>& ports);
 // backend that opened them. The composition root (the program's entry, a test fixture)
 // decides which; until it does, the serial backend with no explicit ports is used.
 void setBackend(std::unique_ptr<Backend> backend);
+
+// The chosen backend's openProblem(): not a call of the vendor's driver, our own addition.
+QString lastOpenProblem();
 
 }  // namespace velmar::d2xx

@@ -136,6 +136,8 @@ FT_STATUS FT_Read(FT_HANDLE handle, void* buffer, std::uint32_t n, std::uint32_t
 
 void setBackend(std::unique_ptr<Backend> backend) { registry().backend = std::move(backend); }
 
+QString lastOpenProblem() { return backend().openProblem(); }
+
 void closeAll() { registry().open.clear(); }
 
 }  // namespace velmar::d2xx

@@ -2,10 +2,12 @@
 #include "device/d2xx/serial_ports.h"
 #include "platform/log.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <linux/serial.h>
@@ -83,10 +85,11 @@ public:
         if (!onReceive_)
             return FT_OK;
         // The notifier tells "readable", not "more arrived": with part of a reply already
-        // waiting it would fire at once, again and again. Then look again shortly instead.
-        int count = 0;
-        if (::ioctl(fd_, FIONREAD, &count) == 0 && count > 0)
-            partial_->start(1);
+        // waiting it would fire at once, again and again. What waits is taken off the line
+        // into held_ (reads and the queue count still see it), so the notifier sleeps until
+        // more comes. Only where that read fails, look again shortly instead.
+        if (!holdWaiting())
+            partial_->start(10);
         else
             notifier_->setEnabled(true);
         return FT_OK;
@@ -97,6 +100,8 @@ public:
         if (mask == 0 || mask > (FT_PURGE_RX | FT_PURGE_TX))
             return FT_INVALID_PARAMETER;
         const int which = mask == (FT_PURGE_RX | FT_PURGE_TX) ? TCIOFLUSH : mask == FT_PURGE_RX ? TCIFLUSH : TCOFLUSH;
+        if (mask & FT_PURGE_RX)
+            held_.clear();
         return ::tcflush(fd_, which) == 0 ? FT_OK : statusFromErrno(errno);
     }
 
@@ -163,12 +168,12 @@ public:
         // A USB tty that was unplugged fails the ioctl above with EIO. A line whose far end
         // went away without a hang-up of our descriptor (a pseudo-terminal whose master closed)
         // still answers it, but reports the hang-up to poll: once drained it is just as lost.
-        if (count == 0) {
+        if (count == 0 && held_.isEmpty()) {
             pollfd p{fd_, POLLIN, 0};
             if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN))
                 return FT_IO_ERROR;
         }
-        *rxBytes = static_cast<std::uint32_t>(count);
+        *rxBytes = static_cast<std::uint32_t>(count + held_.size());
         return FT_OK;
     }
 
@@ -182,11 +187,35 @@ public:
     FT_STATUS read(void* buffer, std::uint32_t n, std::uint32_t* got) override
     {
         auto* bytes = static_cast<char*>(buffer);
+        // What was taken off the line while waiting comes first: it arrived first.
+        const auto fromHeld = static_cast<std::uint32_t>(std::min<qsizetype>(held_.size(), n));
+        std::memcpy(bytes, held_.constData(), fromHeld);
+        held_.remove(0, fromHeld);
+        *got = fromHeld;
+        if (*got == n)
+            return FT_OK;
         return transfer(POLLIN, readTimeout_, n, got,
                         [&](std::uint32_t done) { return ::read(fd_, bytes + done, n - done); });
     }
 
 private:
+    // Takes whatever waits on the line into held_, so that the line is readable again only
+    // when more arrives. False when the line could not be read (it may have gone: the
+    // caller looks again soon, and the queue query then tells).
+    bool holdWaiting()
+    {
+        int count = 0;
+        if (::ioctl(fd_, FIONREAD, &count) != 0)
+            return false;
+        if (count <= 0)
+            return true;
+        const qsizetype before = held_.size();
+        held_.resize(before + count);
+        const ssize_t r = ::read(fd_, held_.data() + before, static_cast<size_t>(count));
+        held_.resize(before + std::max<ssize_t>(r, 0));
+        return r >= 0 || errno == EAGAIN || errno == EINTR;
+    }
+
     // Moves n bytes with `step` (one ::read or ::write of the non-blocking descriptor from byte
     // `done` on), waiting in poll for `event` between tries, until all have gone, `timeoutMs`
     // has passed (FT_OK: the count tells how far it got) or the line fails. Reading, an end of
@@ -259,6 +288,7 @@ private:
     std::function<void()> onReceive_;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::unique_ptr<QTimer> partial_;
+    QByteArray held_;  // bytes taken off the line by holdWaiting() and not read yet
 };
 
 class SerialBackend final : public Backend {
@@ -267,6 +297,7 @@ public:
 
     FT_STATUS open(const QString& serialNumber, std::unique_ptr<Port>& port) override
     {
+        problem_.clear();
         const ChannelLocation location = locateChannel(serialNumber, ports_);
         if (location.path.isEmpty()) {
             qCWarning(lcDevice).noquote() << serialNumber << "not found:" << location.missing;
@@ -277,7 +308,10 @@ public:
 
         const TtyOpenResult opened = openTty(path);
         if (opened.cause != TtyOpenCause::Opened) {
-            qCWarning(lcDevice).noquote() << serialNumber << path << describeOpenResult(opened);
+            const QString why = describeOpenResult(opened);
+            qCWarning(lcDevice).noquote() << serialNumber << path << why;
+            if (opened.cause != TtyOpenCause::Absent)
+                problem_ = why;
             return opened.cause == TtyOpenCause::Absent ? FT_DEVICE_NOT_FOUND : FT_DEVICE_NOT_OPENED;
         }
         const int fd = opened.fd;
@@ -307,6 +341,8 @@ public:
         return FT_OK;
     }
 
+    QString openProblem() const override { return problem_; }
+
 private:
     // A USB serial driver holds received bytes back for its latency timer (16 ms on FTDI) unless
     // told otherwise; every reply would wait that long. Pseudo-terminals and drivers without the
@@ -327,6 +363,7 @@ private:
             qCDebug(lcDevice).noquote() << serialNumber << "low-latency mode on";
     }
 
+    QString problem_;
     QMap<QString, QString> ports_;
 };
 

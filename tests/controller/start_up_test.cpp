@@ -135,27 +135,48 @@ INSTANTIATE_TEST_SUITE_P(
                  {1.28, 2.56, 20.0}}),
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
-TEST_F(StartUp, WithoutADeviceShowsTheDialogsAndDoesNotPoll)
+// Without a device, or with the data channel's line where the command channel should be (whose
+// frames would pass for every reply), nothing is sent, the homing does not pretend to have
+// happened, and nothing polls.
+struct NoCommandChannel {
+    const char* name;
+    std::function<void(sim::Faults&)> fault;
+    QStringList dialogs;
+};
+
+class WithoutACommandChannel : public StartUp, public ::testing::WithParamInterface<NoCommandChannel> {};
+
+TEST_P(WithoutACommandChannel, ShowsTheDialogsSendsNothingAndDoesNotPoll)
 {
-    instrument->faults.noDevice = true;
+    GetParam().fault(instrument->faults);
     startUp();
     pump(100);
 
-    EXPECT_EQ(platform.dialogs,
-              (QStringList{QStringLiteral("Error: Open_USB_Device_By_Serial_Number - Device Not Found...."),
-                           QStringLiteral("Message: Kestrom channel A not found. Check USB connection and restart"),
-                           QStringLiteral("Error: FT_Purge TX - Invalid Handle..."),
-                           QStringLiteral("Info: USB Communications Error with the KS Command Channel"),
-                           FirstRun}));
+    EXPECT_EQ(platform.dialogs, GetParam().dialogs + QStringList{FirstRun});
     EXPECT_EQ(splashSeen, QStringLiteral("1 0 0"));
     EXPECT_TRUE(commands().isEmpty());
     EXPECT_TRUE(state().LinkFailed);
     EXPECT_TRUE(state().CommandFailed);
 
-    // Everything else still happened.
-    EXPECT_EQ(state().CurrentSteps, 156);
+    // Everything else still happened, but no move was acknowledged: the position is unknown and
+    // the count stays where nothing moved it.
+    EXPECT_TRUE(state().PositionUnknown);
+    EXPECT_EQ(state().CurrentSteps, 0);
     EXPECT_DOUBLE_EQ(gauge().pointerPosition(2), 0.9984);
-    EXPECT_EQ(form->Label5->text(), QStringLiteral("1.00"));
+    EXPECT_EQ(form->Label5->text(), QStringLiteral("0.00"));
     expectOperatingState();
     EXPECT_FALSE(form->iThreadTimers1->enabled(9));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WithoutACommandChannel,
+    ::testing::Values(
+        NoCommandChannel{"NoDevice", [](sim::Faults& f) { f.noDevice = true; },
+                         {QStringLiteral("Error: Open_USB_Device_By_Serial_Number - Device Not Found...."),
+                          QStringLiteral("Message: Kestrom channel A not found. Check USB connection and restart"),
+                          QStringLiteral("Error: FT_Purge TX - Invalid Handle..."),
+                          QStringLiteral("Info: USB Communications Error with the KS Command Channel")}},
+        NoCommandChannel{"ChannelsSwapped", [](sim::Faults& f) { f.channelsSwapped = true; },
+                         {QStringLiteral("Message: Kestrom channel A sends current readings: the channels seem "
+                                         "swapped. Check USB connection and restart")}}),
+    [](const auto& info) { return std::string(info.param.name); });

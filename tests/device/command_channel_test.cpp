@@ -97,6 +97,42 @@ TEST_F(CommandChannelTest, MissingDeviceGivesFourDialogsOnceAndRefusesEverything
     EXPECT_TRUE(instrument->wireBytes().isEmpty());
 }
 
+// A line that is there but is not a usable command channel is named for what it is, and takes
+// no command: one another program holds, and the data channel's line in its place.
+struct UnusableLine {
+    const char* name;
+    std::function<void(sim::KestromSim&)> make;
+    QStringList dialogs;
+};
+
+class UnusableLines : public CommandChannelTest, public ::testing::WithParamInterface<UnusableLine> {};
+
+TEST_P(UnusableLines, AreNamedForWhatTheyAreAndTakeNoCommand)
+{
+    GetParam().make(*instrument);
+    EXPECT_FALSE(test::finish(channel.SendCommand("GT -100")));
+    EXPECT_EQ(dialogs(), GetParam().dialogs) << dialogs().join('|').toStdString();
+    EXPECT_TRUE(state.LinkFailed);
+    EXPECT_TRUE(state.CommandFailed);
+    EXPECT_FALSE(test::finish(channel.SendCommand("TP")));
+    EXPECT_EQ(dialogs(), GetParam().dialogs);
+    EXPECT_TRUE(instrument->commands().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, UnusableLines,
+    ::testing::Values(
+        UnusableLine{"HeldByAnotherProgram", [](sim::KestromSim& k) { k.open(sim::Channel::A); },
+                     {"Error: Open_USB_Device_By_Serial_Number - Device Not Opened...",
+                      "Message: Kestrom channel A cannot be opened: held by another program. Check USB connection "
+                      "and restart",
+                      "Error: FT_Purge TX - Invalid Handle...",
+                      "Info: USB Communications Error with the KS Command Channel"}},
+        UnusableLine{"ChannelsSwapped", [](sim::KestromSim& k) { k.faults.channelsSwapped = true; },
+                     {"Message: Kestrom channel A sends current readings: the channels seem swapped. Check USB "
+                      "connection and restart"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CommandChannelTest, TransmitPurgeFailureOnAnOpenChannelFailsOnlyThatCommand)
 {
     ASSERT_TRUE(test::finish(channel.SendCommand("TP")));

@@ -121,10 +121,37 @@ TEST_P(ReceiveNotification, ARequestTakenBackIsNeverAnswered)
     runFor(100);
     EXPECT_EQ(wakes, 0);
     EXPECT_EQ(queued(), 3u);
-    // Bytes already waiting: a new request is answered at once.
+    // A new request is answered once more has come (or sooner, as the contract allows).
     ASSERT_EQ(FT_NotifyOnReceive(handle_, [&] { ++wakes; }), FT_OK);
+    line_.sendLater(10);
+    runFor(1000, [&] { return wakes > 0 && queued() == 6u; });
+    EXPECT_EQ(wakes, 1);
+    EXPECT_EQ(queued(), 6u);
+}
+
+// Part of a reply waiting on the line does not keep waking the reader (it once looked again
+// every millisecond until the reply watchdog ran out): the next wake is for more bytes, and a
+// read gives every byte in the order it came.
+TEST_P(ReceiveNotification, PartOfAReplyWaitingWakesOnlyWhenMoreComes)
+{
+    if (std::string(GetParam()) != "serial")
+        GTEST_SKIP() << "the simulated instrument queues each reply whole";
+    ASSERT_EQ(::write(master_, "O", 1), 1);
+    runFor(1000, [&] { return queued() == 1u; });
+    int wakes = 0;
+    ASSERT_EQ(FT_NotifyOnReceive(handle_, [&] { ++wakes; }), FT_OK);
+    runFor(100);
+    EXPECT_EQ(wakes, 0);
+    EXPECT_EQ(queued(), 1u);
+    ASSERT_EQ(::write(master_, "K\r", 2), 2);
     runFor(1000, [&] { return wakes > 0; });
     EXPECT_EQ(wakes, 1);
+    EXPECT_EQ(queued(), 3u);
+    char buffer[8] = {};
+    std::uint32_t got = 0;
+    ASSERT_EQ(FT_Read(handle_, buffer, 3, &got), FT_OK);
+    EXPECT_EQ(QByteArray(buffer, static_cast<qsizetype>(got)), QByteArray("OK\r"));
+    EXPECT_EQ(queued(), 0u);
 }
 
 TEST_P(ReceiveNotification, TheLineGoingWakesTheReader)
