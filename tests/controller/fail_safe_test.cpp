@@ -82,7 +82,16 @@ struct FaultCase {
     bool programEnds;
 };
 
-class FaultsDuringSupervision : public FailSafeTest, public ::testing::WithParamInterface<FaultCase> {};
+class FaultsDuringSupervision : public FailSafeTest, public ::testing::WithParamInterface<FaultCase> {
+protected:
+    void SetUp() override
+    {
+        // A silent instrument is found by the reply watchdog, here on a tick ten times faster.
+        if (GetParam().fault == Fault::NoReply)
+            platform.tickRate = 10.0;
+        FailSafeTest::SetUp();
+    }
+};
 
 // A run or test that loses its instrument leaves it switched off where the command channel
 // still works, says so once, and then either ends the program (a lost link) or stays ready

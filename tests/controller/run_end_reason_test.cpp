@@ -40,6 +40,9 @@ class RunEndReason : public test::WindowTest, public ::testing::WithParamInterfa
 protected:
     void SetUp() override
     {
+        // A silent instrument is found by the reply watchdog, here on a tick ten times faster.
+        if (GetParam().cause == Cause::NoReply)
+            platform.tickRate = 10.0;
         WindowTest::SetUp();
         startUpAt12VoltsDc();
         form->iSwitchSlider1->setPosition(2);  // Normal

@@ -33,7 +33,8 @@ struct FaultCase {
     QStringList dialogs;    // in the order they appeared, each once
 };
 
-// Found only so long after the fault by design: the reply watchdog, the stall criterion.
+// Found only so long after the fault by design, in ticks: the reply watchdog, the stall
+// criterion (which keeps wall time: its cases run the tick at the real rate).
 int detectionMs(Fault fault)
 {
     switch (fault) {
@@ -47,6 +48,10 @@ class NobodyAnswers : public test::WindowTest, public ::testing::WithParamInterf
 protected:
     void SetUp() override
     {
+        // The reply watchdog on a tick ten times faster: a silent instrument is found after 1 s
+        // of the test's time instead of 10 (the stall check keeps wall time).
+        if (GetParam().fault == Fault::NoReply)
+            platform.tickRate = 10.0;
         WindowTest::SetUp();
         startUpAt12VoltsDc();
         form->iSwitchSlider1->setPosition(2);  // Normal
@@ -100,7 +105,7 @@ TEST_P(NobodyAnswers, TheRelayGoesOffWithinASecond)
 
     platform.holdDialogs = true;
     // Long after the safe state is due, somebody comes back and answers everything.
-    const int allowance = detectionMs(c.fault) + 1000;
+    const int allowance = static_cast<int>(platform.wallMsForTicks(detectionMs(c.fault))) + 1000;
     QTimer comeBack;
     QObject::connect(&comeBack, &QTimer::timeout, [&] {
         if (faultAt && instrument->now() - *faultAt > allowance + 2000) {
