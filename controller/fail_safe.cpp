@@ -52,7 +52,8 @@ void FailSafe::reachSafeState()
 Task<void> FailSafe::safeStateReached()
 {
     reachSafeState();
-    while (reaching_)
+    // A cancelled routine's waits end at once: it would only go round here.
+    while (reaching_ && !routineCancelled())
         co_await waitingForSafeState_.next();
 }
 

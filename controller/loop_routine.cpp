@@ -59,7 +59,8 @@ void LoopRoutine::finish()
 
 Task<void> LoopRoutine::ended()
 {
-    while (running())
+    // A cancelled routine's waits end at once: it would only go round here.
+    while (running() && !routineCancelled())
         co_await waitingForEnd_.next();
 }
 

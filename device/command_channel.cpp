@@ -76,7 +76,9 @@ void CommandChannel::tellFree()
 
 Task<void> CommandChannel::untilFree()
 {
-    while (state_.CommandBusy)
+    // A cancelled routine's waits end at once, so it would only go round here until the
+    // exchange ends; it sends nothing more anyway.
+    while (state_.CommandBusy && !routineCancelled())
         co_await waitingForFree_.next();
 }
 

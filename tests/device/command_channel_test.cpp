@@ -97,6 +97,37 @@ TEST_F(CommandChannelTest, MissingDeviceGivesFourDialogsOnceAndRefusesEverything
     EXPECT_TRUE(instrument->wireBytes().isEmpty());
 }
 
+Task<void> sendThenNote(CommandChannel& channel, bool& done)
+{
+    co_await channel.SendCommand(QStringLiteral("TP"));
+    done = true;
+}
+
+Task<void> waitForTheChannelThenNote(CommandChannel& channel, bool& done)
+{
+    co_await channel.untilFree();
+    done = true;
+}
+
+// A cancelled routine's waits end at once, so one waiting for the channel to be free stops
+// waiting instead of going round until the exchange ends (it once spun there and starved the
+// exchange of the timers it waits on).
+TEST_F(CommandChannelTest, ACancelledRoutineStopsWaitingForTheChannel)
+{
+    bool exchanged = false;
+    bool stoppedWaiting = false;
+    const Started exchange = start(sendThenNote(channel, exchanged), {}, Nesting::Beside);
+    ASSERT_TRUE(state.CommandBusy);
+    Started waiter = start(waitForTheChannelThenNote(channel, stoppedWaiting), {}, Nesting::Beside);
+    waiter.cancel();
+    test::runUntil([&] { return stoppedWaiting; }, 500);
+    EXPECT_TRUE(stoppedWaiting);
+    EXPECT_TRUE(state.CommandBusy) << "the exchange still waits";
+    test::runUntil([&] { return exchanged; }, 3000);
+    EXPECT_TRUE(exchanged);
+    EXPECT_EQ(instrument->commandTexts(), QStringList{"TP"});
+}
+
 // A line that is there but is not a usable command channel is named for what it is, and takes
 // no command: one another program holds, and the data channel's line in its place.
 struct UnusableLine {
