@@ -18,6 +18,9 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <unistd.h>
+#include <utility>
+
 namespace velmar {
 
 std::unique_ptr<QMessageBox> QtPlatformServices::makeBox(DialogKind kind, const QString& text)
@@ -108,7 +111,21 @@ qint64 QtPlatformServices::nowMSecsSinceEpoch() { return QDateTime::currentMSecs
 
 QString QtPlatformServices::localAppDataFolder()
 {
-    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    const QString named = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    const QByteArray native = nativeDataHome();
+    if (NativeFolder::nameableByQt(native))
+        return named;
+    // Qt would name another folder: the real one is reached through a link of our own.
+    QByteArray linksIn = qgetenv("XDG_RUNTIME_DIR");
+    if (!linksIn.startsWith('/') || ::access(linksIn.constData(), W_OK | X_OK) != 0)
+        linksIn = "/tmp";
+    const QString reached = dataFolder_.reachable(native, linksIn);
+    static bool told = false;
+    if (!std::exchange(told, true))
+        qCWarning(lcSettings).noquote() << QStringLiteral("the data folder's name %1 is not UTF-8: %2")
+                                               .arg(named, reached.isEmpty() ? QStringLiteral("it cannot be reached")
+                                                                             : QStringLiteral("reached as ") + reached);
+    return reached.isEmpty() ? named : reached;
 }
 
 QString QtPlatformServices::userFolder(UserFolder which)

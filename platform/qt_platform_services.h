@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/desktop_notification.h"
+#include "platform/native_folder.h"
 #include "platform/platform_services.h"
 
 #include <QElapsedTimer>
@@ -48,6 +49,7 @@ private:
 
     QElapsedTimer clock_;
     DesktopNotifier notifier_;
+    NativeFolder dataFolder_;
     bool terminating_ = false;
     bool dismissing_ = false;
     QList<QPointer<QMessageBox>> openBoxes_;  // the boxes of openDialog not yet answered
