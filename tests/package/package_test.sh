@@ -49,6 +49,7 @@ expected=$(sort <<EOF
 ./usr/share/icons/hicolor/256x256/apps/$app_id.png
 ./usr/share/icons/hicolor/48x48/apps/$app_id.png
 ./usr/share/icons/hicolor/scalable/apps/$app_id.svg
+./usr/share/lintian/overrides/velmar
 ./usr/share/man/man1/velmar.1.gz
 ./usr/share/metainfo/$app_id.metainfo.xml
 ./usr/share/velmar/screenshots/main-window.png
@@ -67,7 +68,9 @@ done
 # Nothing at all, down to the pedantic and informational tags.
 lintian -I --pedantic --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
   { cat "$work/lintian.log"; fail "lintian"; }
-[ ! -s "$work/lintian.log" ] || { cat "$work/lintian.log"; fail "lintian has something to say"; }
+# (its warning about being run as root, as CI runs it, is no finding)
+grep -v '^running with root privileges' "$work/lintian.log" >"$work/findings" || true
+[ ! -s "$work/findings" ] || { cat "$work/findings"; fail "lintian has something to say"; }
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
