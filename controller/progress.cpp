@@ -288,9 +288,11 @@ void Progress::refresh()
     }
     if (QPushButton* button = c_.ui.useSuggestedVoltage; button) {
         // Shown with the band it belongs to; usable while the knob is (not while the output is
-        // on, a run holds the power group, or a test drives the knob).
+        // on, a run holds the power group, or a test drives the knob). Out of sight it is left
+        // as it is: a change there would be announced to assistive technology for nothing.
         button->setVisible(bool(band_));
-        button->setEnabled(bool(band_) && c_.ui.iKnob1->isEnabled() && !testing_);
+        if (band_)
+            button->setEnabled(c_.ui.iKnob1->isEnabled() && !testing_);
     }
 }
 

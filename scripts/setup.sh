@@ -5,12 +5,14 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-svg-dev libgl-dev libxcb1-dev
+  # Qt's platform layer, for the tests that switch the platform's accessibility on
+  qt6-base-private-dev
   libemf-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libqcustomplot-dev
   xvfb xauth x11-utils xdotool openbox fonts-liberation fonts-dejavu-core
-  # the Debian package and the tools that check it (tests/package)
-  dpkg-dev lintian desktop-file-utils appstream file devscripts
+  # the Debian package (debian/, scripts/package.sh) and the tools that check it (tests/package)
+  dpkg-dev debhelper git lintian desktop-file-utils appstream file devscripts
 )
 
 missing=()

@@ -25,16 +25,14 @@ public:
     void doAction(const QString&) override {}
 };
 
-// The interface assistive technology gets for `widget` from now on, in place of any made
-// before.
+}  // namespace
+
 void replaceAccessible(QWidget* widget, QAccessibleInterface* accessible)
 {
     if (const QAccessible::Id old = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(widget)))
         QAccessible::deleteAccessibleInterface(old);
     QAccessible::registerAccessibleInterface(accessible);
 }
-
-}  // namespace
 
 bool isClippedAway(const QWidget* widget, const QWidget* root)
 {

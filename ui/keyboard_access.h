@@ -47,4 +47,8 @@ private:
 // rather than as a plain client area. For a widget whose own class knows no better.
 void setAccessibleRole(QWidget* widget, QAccessible::Role role);
 
+// The interface assistive technology gets for `widget` from now on (it takes `accessible`), in
+// place of any made before.
+void replaceAccessible(QWidget* widget, QAccessibleInterface* accessible);
+
 }  // namespace velmar

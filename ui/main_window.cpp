@@ -8,6 +8,7 @@
 #include "timers/tithreadtimers.h"
 #include "ui/about_window.h"
 #include "ui/command_line.h"
+#include "ui/focus_ring_style.h"
 #include "ui/form1_configuration.h"
 #include "ui/validate_number.h"
 #include "ui/window_frame.h"
@@ -28,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QWindowStateChangeEvent>
@@ -112,6 +114,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
       }),
       arguments_(arguments)
 {
+    useFocusRingStyle();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velmar Software for the Kestrom"));
     setFont(windowFont());
@@ -354,7 +357,7 @@ void TForm1::describeControls()
     const Description descriptions[] = {
         {iPlot1, "Chart", "Current of the run, the test or the manual chart"},
         {iAngularGauge1, "Current meter", "Polishing current in mA"},
-        {iSevenSegmentAnalog1, "Current readout", "Polishing current in mA"},
+        {iSevenSegmentAnalog1, "Current", "Polishing current in mA"},
         {Label5, nullptr, "Position in mm"},
         {iLinearGauge1, "Position gauge",
          "Present position and the Home, End Polish and Electrolyte pointers, in mm"},
@@ -375,7 +378,7 @@ void TForm1::describeControls()
         {Button13, nullptr, "Clears the chart"},
         {BitBtn1, nullptr, "Starts or stops a polish run"},
         {Button4, nullptr, "Rocks the axis down and up"},
-        {iKnob1, "Voltage", "Supply voltage set-point, 4 to 55 V"},
+        {iKnob1, "Set-point", "Supply voltage set-point, 4 to 55 V"},
         {iSwitchSlider2, "Output", "AC or DC output"},
         {Button6, nullptr, "Sends the voltage and mode and takes the present current as zero"},
     };
@@ -390,13 +393,67 @@ void TForm1::describeControls()
             b->setAccessibleDescription(hint);
     }
     setAccessibleRole(iPlot1, QAccessible::Chart);
-    setAccessibleRole(iAngularGauge1, QAccessible::Indicator);
-    setAccessibleRole(iSevenSegmentAnalog1, QAccessible::Indicator);
-    setAccessibleRole(iLedRound1, QAccessible::Indicator);
-    setAccessibleRole(iLinearGauge1, QAccessible::Slider);
-    setAccessibleRole(iKnob1, QAccessible::Dial);
-    setAccessibleRole(iSwitchSlider1, QAccessible::Slider);
-    setAccessibleRole(iSwitchSlider2, QAccessible::Slider);
+    describeInstruments();
+}
+
+void TForm1::describeInstruments()
+{
+    // Each reads as a screen reader should say it: "Set-point 12.0 volts", "Current 46.40
+    // milliamperes", in the number format the control shows.
+    const auto spoken = [](double value, int decimals, const char* unit) {
+        return QLocale().toString(value, 'f', decimals) + u' ' + QLatin1String(unit);
+    };
+    const auto positionOf = [](TiPositionComponent* c) {
+        return InstrumentReading{QAccessible::Indicator, [c] { return c->position(); },
+                                 [c] { return c->positionMin(); }, [c] { return c->positionMax(); }};
+    };
+    InstrumentReading knob = positionOf(iKnob1);
+    knob.role = QAccessible::Dial;
+    knob.spoken = [this, spoken] {
+        return spoken(iKnob1->position(), iKnob1->positionDisplayPrecision(), "volts");
+    };
+    knob.set = [this](double v) { iKnob1->setPosition(v); };
+    knob.step = iKnob1->keyArrowStepSize();
+    describeInstrument(iKnob1, knob);
+
+    for (TiSwitchSlider* s : {iSwitchSlider1, iSwitchSlider2}) {
+        describeInstrument(s, {QAccessible::Slider, [s] { return double(s->position()); }, [] { return 0.0; },
+                               [s] { return double(s->positionCount() - 1); },
+                               [s] { return s->labels().value(s->position()); },
+                               [s](double v) { s->setPosition(qRound(v)); }, 1.0});
+    }
+
+    InstrumentReading gauge = positionOf(iLinearGauge1);
+    gauge.role = QAccessible::Slider;
+    gauge.spoken = [this, spoken] { return spoken(iLinearGauge1->position(), 2, "millimetres"); };
+    describeInstrument(iLinearGauge1, gauge);
+
+    InstrumentReading meter = positionOf(iAngularGauge1);
+    meter.role = QAccessible::ProgressBar;
+    meter.spoken = [this, spoken] { return spoken(iAngularGauge1->position(), 1, "milliamperes"); };
+    describeInstrument(iAngularGauge1, meter);
+
+    TiSevenSegmentAnalog* readout = iSevenSegmentAnalog1;
+    describeInstrument(readout, {QAccessible::StaticText, [readout] { return readout->value(); },
+                                 [] { return -TiSevenSegmentAnalog::MaxValue; },
+                                 [] { return TiSevenSegmentAnalog::MaxValue; },
+                                 [readout, spoken] { return spoken(readout->value(), readout->precision(), "milliamperes"); }});
+
+    TiLedRound* lamp = iLedRound1;
+    describeInstrument(lamp, {QAccessible::StatusBar, [lamp] { return lamp->active() ? 1.0 : 0.0; },
+                              [] { return 0.0; }, [] { return 1.0; },
+                              [lamp] { return lamp->active() ? QStringLiteral("on") : QStringLiteral("off"); }});
+
+    // What the operator turns is told at once; what follows the instrument, at a pace a
+    // listener can follow (the readout's value once a second, not every frame).
+    announcer_.watchValue(iKnob1, &TiKnob::OnPositionChange, 0);
+    announcer_.watchValue(iSwitchSlider1, &TiSwitchSlider::OnPositionChange, 0);
+    announcer_.watchValue(iSwitchSlider2, &TiSwitchSlider::OnPositionChange, 0);
+    announcer_.watchValue(iLinearGauge1, &TiLinearGauge::OnPositionChange, FollowedValueIntervalMs);
+    announcer_.watchValue(iAngularGauge1, &TiAngularGauge::OnPositionChange, FollowedValueIntervalMs);
+    announcer_.watchValue(iSevenSegmentAnalog1, &TiSevenSegmentAnalog::OnValueChange, FollowedValueIntervalMs);
+    announcer_.watchValue(iLedRound1, &TiLedRound::OnChange, FollowedValueIntervalMs);
+    announcer_.watchLabels(centralWidget());
 }
 
 void TForm1::applyStoredConfiguration()

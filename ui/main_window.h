@@ -3,6 +3,7 @@
 #include "controller/controller_state.h"
 #include "controller/main_window_controls.h"
 #include "ui/form_layout.h"
+#include "ui/instrument_accessibility.h"
 #include "ui/keyboard_access.h"
 
 #include <QMainWindow>
@@ -68,6 +69,8 @@ public:
     static constexpr QSize MinimumOuterSize{1024, 665};
     static constexpr QSize DesignClientSize{1016, 611};
     static constexpr QSize ChartMargin{367, 272};
+    // The shortest time between two announcements of a value that follows the instrument.
+    static constexpr int FollowedValueIntervalMs = 1000;
 
     // The window's normal (not maximised) outer rectangle: the design's, moved as little as
     // needed to lie on `workArea` (to its top left corner where it is the larger).
@@ -87,6 +90,7 @@ public:
 private:
     void createControls();
     void describeControls();
+    void describeInstruments();
     void applyStoredConfiguration();
     void connectNumberCheck(QLineEdit* edit);
     void followFrame();
@@ -96,6 +100,7 @@ private:
     QStringList arguments_;
     AnchorLayout layout_{DesignClientSize};
     KeyboardReach reach_;
+    AccessibilityAnnouncer announcer_;
     // The frame extents last seen; the minimum client size is computed from them.
     QMargins frame_;
     // The normal geometry is still the work-area fill of creation (the window manager keeps it

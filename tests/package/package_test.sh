@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the already-built tree and checks it the way a user's machine
-# and Debian's tools would: its file list, lintian, the hardening of the program, the desktop
-# entry, the AppStream data and its screenshot, the manual page, the maintainer scripts, and the
-# program run from the unpacked package.
+# Builds the Debian package the Debian way (dpkg-buildpackage with debhelper, scripts/package.sh)
+# from the already-built tree, twice, and checks it the way a user's machine and Debian's tools
+# would: the two builds are the same byte for byte, its file list, lintian (pedantic, with the
+# informational tags), the hardening of the program, the desktop entry, the AppStream data, the
+# manual page, the maintainer scripts, and the program run from the unpacked package.
 #   package_test.sh BUILD_DIR APP_ID VERSION
 # Exits 77 (skipped) only when a tool is missing; scripts/setup.sh installs them all.
 set -euo pipefail
 
 build=$1 app_id=$2 version=$3
+tree=$(cd "$(dirname "$0")/../.." && pwd)
 
 missing=()
-for tool in cpack dpkg-deb dpkg-shlibdeps lintian hardening-check desktop-file-validate appstreamcli; do
+for tool in dpkg-buildpackage dh dpkg-deb lintian hardening-check desktop-file-validate appstreamcli git; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -22,16 +24,24 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# The package, into a folder of its own so parallel runs and the build tree stay apart.
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log"; fail "cpack"; }
-deb=$work/out/velmar_${version}_$(dpkg --print-architecture).deb
-[ -f "$deb" ] || { ls "$work/out"; fail "no $deb"; }
+# A maintainer of the test's own: the tree names none.
+export VELMAR_PACKAGE_MAINTAINER="Velmar package test <nobody@velmar.invalid>"
+# No debug symbols package: only the program's package is compared and checked.
+export DEB_BUILD_OPTIONS="noautodbgsym"
+deb=$work/1/velmar_${version}_$(dpkg --print-architecture).deb
+for run in 1 2; do
+  "$tree/scripts/package.sh" --from-build "$build" "$work/$run" >"$work/package.log" 2>&1 ||
+    { cat "$work/package.log"; fail "scripts/package.sh (run $run)"; }
+done
+[ -f "$deb" ] || { ls "$work/1"; fail "no $deb"; }
+cmp "$deb" "$work/2/$(basename "$deb")" ||
+  fail "two builds of the same tree differ: $(sha256sum "$work"/[12]/*.deb)"
+echo "reproducible: $(sha256sum "$deb" | cut -d' ' -f1)"
 
 # Exactly these files, nothing missing and nothing stray.
 expected=$(sort <<EOF
+./lib/udev/rules.d/60-velmar-kestrom.rules
 ./usr/bin/velmar
-./usr/lib/udev/rules.d/60-velmar-kestrom.rules
 ./usr/share/applications/$app_id.desktop
 ./usr/share/doc/velmar/changelog.gz
 ./usr/share/doc/velmar/copyright
@@ -39,6 +49,7 @@ expected=$(sort <<EOF
 ./usr/share/icons/hicolor/256x256/apps/$app_id.png
 ./usr/share/icons/hicolor/48x48/apps/$app_id.png
 ./usr/share/icons/hicolor/scalable/apps/$app_id.svg
+./usr/share/lintian/overrides/velmar
 ./usr/share/man/man1/velmar.1.gz
 ./usr/share/metainfo/$app_id.metainfo.xml
 ./usr/share/velmar/screenshots/main-window.png
@@ -54,11 +65,12 @@ for lib in libqt6widgets6 libqt6svg6 libc6; do
   [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
 
-lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
-  { cat "$work/lintian.log"; fail "lintian reports errors"; }
-grep -E '^[WE]: ' "$work/lintian.log" || true
-# Built with Debian's flags, lintian has nothing to say about the hardening.
-! grep -E 'hardening-' "$work/lintian.log" || fail "lintian reports missing hardening"
+# Nothing at all, down to the pedantic and informational tags.
+lintian -I --pedantic --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
+  { cat "$work/lintian.log"; fail "lintian"; }
+# (its warning about being run as root, as CI runs it, is no finding)
+grep -v '^running with root privileges' "$work/lintian.log" >"$work/findings" || true
+[ ! -s "$work/findings" ] || { cat "$work/findings"; fail "lintian has something to say"; }
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
@@ -68,20 +80,15 @@ dpkg-deb -x "$deb" "$root"
 hardening-check --nocfprotection "$root/usr/bin/velmar" || fail "hardening-check"
 desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop entry"
 grep -qx "Icon=$app_id" "$root/usr/share/applications/$app_id.desktop" || fail "desktop entry names another icon"
-appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "AppStream data"
 metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
+appstreamcli validate --pedantic --no-net "$metainfo" || fail "AppStream data"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "AppStream release"
-for kind in homepage bugtracker; do
-  grep -qE "<url type=\"$kind\">https://[^<]+</url>" "$metainfo" || fail "AppStream lacks the $kind address"
-done
-# The screenshot it names is the one the package carries, at the size it says.
-screenshot=$root/usr/share/velmar/screenshots/main-window.png
-image=$(grep -oE '<image [^>]*>[^<]*</image>' "$metainfo") || fail "AppStream names no screenshot"
-[[ $image == *"/main-window.png</image>" ]] || fail "AppStream names another screenshot: $image"
-width=$(sed -E 's/.*width="([0-9]+)".*/\1/' <<<"$image")
-height=$(sed -E 's/.*height="([0-9]+)".*/\1/' <<<"$image")
-file "$screenshot" | grep -q "PNG image data, $width x $height" ||
-  fail "the screenshot is not the ${width}x$height PNG the AppStream data names: $(file -b "$screenshot")"
+# A build told no web address names none (the test's build is told none), and the package
+# has no Homepage.
+! grep -qE 'https?://' "$metainfo" || fail "AppStream names an address nobody gave: $(grep -E 'https?://' "$metainfo")"
+[ -z "$(dpkg-deb -f "$deb" Homepage)" ] || fail "the package names a homepage nobody gave"
+file "$root/usr/share/velmar/screenshots/main-window.png" | grep -q "PNG image data, 1280 x 720" ||
+  fail "the screenshot is no 1280x720 PNG"
 for size in 48 128 256; do
   file "$root/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png" | grep -q "$size x $size" ||
     fail "the $size pixel icon has another size"
