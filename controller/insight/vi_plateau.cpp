@@ -48,19 +48,38 @@ std::vector<Point> prepared(std::span<const VoltCurrentPoint> points)
     return merged;
 }
 
-// The deviation of the reading noise, in mA. Each reading against the line through its two
-// neighbours leaves the noise times sqrt(1.5) on equal steps, plus what the curve bends there;
-// the lower three quarters of them leave out the readings at the knees, which in a short sweep
-// are many (their root mean square is 0.607 deviations of normal noise). Never less than what rounding to the readout's resolution
-// leaves (that resolution over sqrt(12)).
+// The root mean square of the lower three quarters of `offsets` (absolute values of normal
+// noise of deviation 1 leave 0.607), as a deviation: the upper quarter holds the knees, which in
+// a short sweep are many, and rounding makes many offsets exactly zero, which a quantile would
+// take for no noise at all.
+double trimmedDeviation(std::vector<double> offsets)
+{
+    if (offsets.empty())
+        return std::numeric_limits<double>::infinity();
+    std::sort(offsets.begin(), offsets.end());
+    const std::size_t kept = std::max<std::size_t>(1, offsets.size() * 3 / 4);
+    double squares = 0.0;
+    for (std::size_t k = 0; k < kept; ++k)
+        squares += offsets[k] * offsets[k];
+    return std::sqrt(squares / double(kept)) / 0.607;
+}
+
+// The deviation of the reading noise, in mA, the lesser of two estimates: each reading against
+// the line through its two neighbours (the noise times sqrt(1.5) on equal steps, plus what the
+// curve bends there), and the third differences of four neighbours (the noise times sqrt(20),
+// plus next to nothing from a smooth curve, however much it bends, but more from a corner).
+// Never less than what rounding to the readout's resolution leaves (that resolution over
+// sqrt(12)).
 double readingNoise(const std::vector<Point>& p)
 {
-    std::vector<double> offsets, currents;
+    std::vector<double> second, third, currents;
     for (std::size_t k = 1; k + 1 < p.size(); ++k) {
         const double w = (p[k].v - p[k - 1].v) / (p[k + 1].v - p[k - 1].v);
         const double expected = p[k - 1].i + w * (p[k + 1].i - p[k - 1].i);
-        offsets.push_back(std::abs(p[k].i - expected) / std::sqrt(1.0 + w * w + (1.0 - w) * (1.0 - w)));
+        second.push_back(std::abs(p[k].i - expected) / std::sqrt(1.0 + w * w + (1.0 - w) * (1.0 - w)));
     }
+    for (std::size_t k = 0; k + 3 < p.size(); ++k)
+        third.push_back(std::abs(p[k + 3].i - 3.0 * p[k + 2].i + 3.0 * p[k + 1].i - p[k].i) / std::sqrt(20.0));
     // The readout's resolution shows in the smallest change between neighbours, or between
     // neighbouring changes where the curve itself moves on by large steps.
     double resolution = std::numeric_limits<double>::infinity();
@@ -78,17 +97,9 @@ double readingNoise(const std::vector<Point>& p)
         currents.push_back(point.i);
     std::sort(currents.begin(), currents.end());
     const double typical = std::abs(currents[currents.size() / 2]);
-    // The root mean square of the lower three quarters: rounding makes many offsets exactly
-    // zero, which a quantile would take for no noise at all.
-    double noise = 0.0;
-    if (!offsets.empty()) {
-        std::sort(offsets.begin(), offsets.end());
-        const std::size_t kept = std::max<std::size_t>(1, offsets.size() * 3 / 4);
-        double squares = 0.0;
-        for (std::size_t k = 0; k < kept; ++k)
-            squares += offsets[k] * offsets[k];
-        noise = std::sqrt(squares / double(kept)) / 0.607;
-    }
+    double noise = std::min(trimmedDeviation(std::move(second)), trimmedDeviation(std::move(third)));
+    if (!std::isfinite(noise))
+        noise = 0.0;
     if (std::isfinite(resolution))
         noise = std::max(noise, resolution / std::sqrt(12.0));
     return std::max(noise, LeastRelativeNoise * typical);
@@ -233,26 +244,40 @@ std::optional<Found> plateauAround(const std::vector<Point>& p, const Slopes& s,
                                    const std::vector<double>& lowestBefore, const std::vector<double>& highestAfter)
 {
     const std::size_t n = p.size();
-    const double level = s.level[c];
     const double bottom = lowestBefore[c], top = highestAfter[c + 1];
-    if (!(level - bottom > SignificantRise * noise) || !(top - level > SignificantRise * noise))
-        return std::nullopt;
-    const double etching = riseSlope(p, bottom, level, 0, std::ptrdiff_t(c));
-    const double gas = riseSlope(p, top, level, std::ptrdiff_t(n - 1), std::ptrdiff_t(c + 1));
-    const double lowLine = FlatShareOfRise * etching, highLine = FlatShareOfRise * gas;
-    if (!(s.slope[c] < lowLine) || !(s.slope[c] < highLine))
-        return std::nullopt;
+    double level = s.level[c], etching = 0.0, gas = 0.0, lowLine = 0.0, highLine = 0.0;
+    std::size_t low = c, high = c;
+    // Twice: first with the level where the slope is least, then with the level half-way
+    // across the flat intervals found: the rises climb to the plateau's middle, not to wherever
+    // along a sloped plateau the slope happens to be least.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!(level - bottom > SignificantRise * noise) || !(top - level > SignificantRise * noise))
+            return std::nullopt;
+        etching = riseSlope(p, bottom, level, 0, std::ptrdiff_t(c));
+        gas = riseSlope(p, top, level, std::ptrdiff_t(n - 1), std::ptrdiff_t(c + 1));
+        lowLine = FlatShareOfRise * etching;
+        highLine = FlatShareOfRise * gas;
+        if (!(s.slope[c] < lowLine) || !(s.slope[c] < highLine))
+            return std::nullopt;
 
-    // Out from c on each side to the first interval whose slope reaches the line; the edge is
-    // where the slope, taken as straight between the middles of the two intervals, crosses it.
-    std::size_t low = c;
-    while (low > 0 && s.slope[low - 1] < lowLine)
-        --low;
-    std::size_t high = c;
-    while (high + 1 < s.size() && s.slope[high + 1] < highLine)
-        ++high;
-    if (low == 0 || high + 1 == s.size())
-        return std::nullopt;  // the sweep never left the plateau there
+        // Out from c on each side to the first interval whose slope reaches the line; the edge
+        // is where the slope, taken as straight between the middles of the two intervals,
+        // crosses it.
+        low = c;
+        while (low > 0 && s.slope[low - 1] < lowLine)
+            --low;
+        high = c;
+        while (high + 1 < s.size() && s.slope[high + 1] < highLine)
+            ++high;
+        if (low == 0 || high + 1 == s.size())
+            return std::nullopt;  // the sweep never left the plateau there
+        const double middle = (s.at[low] + s.at[high]) / 2.0;
+        std::size_t k = low;
+        while (k < high && s.at[k + 1] <= middle)
+            ++k;
+        level = k < high ? s.level[k] + (s.level[k + 1] - s.level[k]) * (middle - s.at[k]) / (s.at[k + 1] - s.at[k])
+                         : s.level[k];
+    }
     const auto edge = [&](std::size_t outside, std::size_t inside, double line, double& spread) {
         const double rise = s.slope[outside] - s.slope[inside];
         const double share = (s.slope[outside] - line) / rise;
