@@ -1,83 +1,129 @@
-// How often the plateau finder is right on generated sweeps: with a plateau (etching rise of
-// several shapes, 3 to 20 flat points rising 0 to 1.5 % per volt, a rise of gas evolution;
-// steps of 0.5, 1 and 2 V; noise of 0 to 2 % of the level) it must find the plateau with both
-// edges within one step; without one (straight, exponential, power-law rises, as noisy) it
-// must find none.
+// How often the plateau finder is right on generated sweeps, family by family (see
+// tests/support/plateau_sweeps.h for the families and for what the true plateau is), and what
+// one call costs as the sweep grows.
 //
-//   bench_vi_plateau [--quick | sweeps-of-each-kind] [seed] [failures-to-list] [knee-slope]
+//   bench_vi_plateau [--quick | sweeps-per-family] [seed] [failures-to-list-per-family]
 //
-// knee-slope: the least slope, as a share of the level per volt, with which the rises meet the
-// plateau (default 0.05).
-//
-// Prints the two rates, each by step, the time per call of the finder on a sweep, and the
-// first failures. Goals: at least 95 % each.
+// Prints, per family with a plateau, the share found with both edges within one step of the
+// true ones ("right") and the share where anything was found, for plateaus of 3 or more samples
+// and apart for those of 2; per family without one, the share reported as none; then the time
+// per call at 10 to 640 points (the median of many calls), and what a whole test that asks
+// after every point costs. Goals: at least 90 % right in each family (plateaus of 3 or more
+// samples), 95 % overall, 95 % none in each family without a plateau, 1 ms per call at 640
+// points.
 #include "controller/insight/vi_plateau.h"
 #include "tests/support/plateau_sweeps.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
+#include <vector>
 
 using namespace velmar;
 using namespace velmar::testing;
 
+namespace {
+
+double secondsPerCall(const std::vector<VoltCurrentPoint>& points)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> times;
+    const auto until = Clock::now() + std::chrono::milliseconds(200);
+    volatile double sink = 0.0;
+    while (times.size() < 15 || (Clock::now() < until && times.size() < 2000)) {
+        const auto start = Clock::now();
+        const auto found = findPlateau(points);
+        times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        sink = sink + (found ? found->fromVolts : 0.0);
+    }
+    std::nth_element(times.begin(), times.begin() + std::ptrdiff_t(times.size() / 2), times.end());
+    return times[times.size() / 2];
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    // --quick, as the other benchmarks take it: a short run; anything else that is not a
-    // count is a mistake, not zero sweeps.
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-    const int sweeps = quick ? 500 : argc > 1 ? std::atoi(argv[1]) : 20000;
+    const int sweeps = quick ? 400 : argc > 1 ? std::atoi(argv[1]) : 4000;
     if (sweeps <= 0) {
-        std::fprintf(stderr, "usage: bench_vi_plateau [--quick | sweeps-of-each-kind] [seed] [failures-to-list] [knee-slope]\n");
+        std::fprintf(stderr, "usage: bench_vi_plateau [--quick | sweeps-per-family] [seed] [failures-to-list-per-family]\n");
         return 2;
     }
     const unsigned long long seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 19;
-    int listed = argc > 3 ? std::atoi(argv[3]) : 5;
-    const double kneeSlope = argc > 4 ? std::atof(argv[4]) : MinimumKneeSlope;
+    const int listed = argc > 3 ? std::atoi(argv[3]) : 0;
 
     SweepRandom random(seed);
-    struct Tally {
-        int right = 0, all = 0;
-    };
-    std::map<double, Tally> withPlateau, withoutPlateau;
-    double seconds = 0.0;
-    long long calls = 0;
-    for (int i = 0; i < 2 * sweeps; ++i) {
-        const GeneratedSweep g = i % 2 == 0 ? sweepWithPlateau(random, kneeSlope) : sweepWithoutPlateau(random);
-        const auto start = std::chrono::steady_clock::now();
-        const auto found = findPlateau(g.points);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ++calls;
-        const bool right = judgedRight(g, found);
-        Tally& tally = (g.hasPlateau ? withPlateau : withoutPlateau)[g.step];
-        tally.right += right;
-        ++tally.all;
-        if (!right && listed > 0) {
-            --listed;
-            std::printf("wrong: %s: %s", g.shape.c_str(), g.hasPlateau ? "expected " : "expected none");
-            if (g.hasPlateau)
-                std::printf("%g-%g V", g.fromVolts, g.toVolts);
-            if (found)
-                std::printf(", found %g-%g V\n", found->fromVolts, found->toVolts);
-            else
-                std::printf(", found none\n");
+    int overallRight = 0, overallAll = 0;
+    std::printf("%-16s %9s %9s   %s\n", "family", "right", "found", "(plateaus of 2 samples: right, found)");
+    for (const SweepFamily family : PlateauFamilies) {
+        int right = 0, found = 0, all = 0, right2 = 0, found2 = 0, all2 = 0, shown = 0;
+        for (int i = 0; i < sweeps; ++i) {
+            const GeneratedSweep g = generateSweep(random, family);
+            const auto plateau = findPlateau(g.points);
+            const bool ok = judgedRight(g, plateau);
+            if (g.plateauPoints >= 3) {
+                ++all;
+                right += ok;
+                found += bool(plateau);
+            } else {
+                ++all2;
+                right2 += ok;
+                found2 += bool(plateau);
+            }
+            if (!ok && shown < listed) {
+                ++shown;
+                std::printf("  wrong: %s; ", g.shape.c_str());
+                if (plateau)
+                    std::printf("found %.2f-%.2f V\n", plateau->fromVolts, plateau->toVolts);
+                else
+                    std::printf("found none\n");
+            }
         }
+        overallRight += right;
+        overallAll += all;
+        std::printf("%-16s %8.1f%% %8.1f%%   (%.1f %%, %.1f %% of %d)\n", familyName(family), 100.0 * right / all,
+                    100.0 * found / all, 100.0 * right2 / std::max(1, all2), 100.0 * found2 / std::max(1, all2), all2);
     }
-    const auto report = [](const char* what, const std::map<double, Tally>& tallies) {
-        Tally total;
-        for (const auto& [step, tally] : tallies) {
-            total.right += tally.right;
-            total.all += tally.all;
+    std::printf("%-16s %8.1f%%\n", "overall", 100.0 * overallRight / overallAll);
+    std::printf("%-16s %9s\n", "family", "none");
+    for (const SweepFamily family : FlatlessFamilies) {
+        int none = 0, shown = 0;
+        for (int i = 0; i < sweeps; ++i) {
+            const GeneratedSweep g = generateSweep(random, family);
+            const auto plateau = findPlateau(g.points);
+            none += !plateau;
+            if (plateau && shown < listed) {
+                ++shown;
+                std::printf("  wrong: %s; found %.2f-%.2f V\n", g.shape.c_str(), plateau->fromVolts, plateau->toVolts);
+            }
         }
-        std::printf("%s: %.2f %% of %d", what, 100.0 * total.right / total.all, total.all);
-        for (const auto& [step, tally] : tallies)
-            std::printf("  (%g V steps: %.2f %%)", step, 100.0 * tally.right / tally.all);
-        std::printf("\n");
+        std::printf("%-16s %8.1f%%\n", familyName(family), 100.0 * none / sweeps);
+    }
+
+    // A tanh rise from 4 V, flat to 40 V, gas above, at about 100 counts with a count of noise,
+    // read in ever finer steps over 4 to 54 V.
+    std::printf("\ncost per call (median):\n");
+    const auto curve = [](double v) {
+        return 100.0 * std::tanh((v - 4.0) / 3.0) + 0.2 * v + (v > 40.0 ? 4.0 * (v - 40.0) * (v - 40.0) : 0.0);
     };
-    report("plateaus found, both edges within one step", withPlateau);
-    report("sweeps without a plateau reported as none", withoutPlateau);
-    std::printf("finder: %.1f us per sweep (mean of %lld calls)\n", seconds / double(calls) * 1e6, calls);
+    for (const int n : {10, 80, 160, 320, 640}) {
+        SweepRandom r(seed);
+        const double step = 50.0 / (n - 1);
+        const std::vector<VoltCurrentPoint> points = readSweep(r, curve, 4.0, 54.0 + 1e-6, step, 1.0);
+        const double perCall = secondsPerCall(points);
+        // A test asks after every point: the sum over the growing sweep.
+        double whole = 0.0;
+        if (n <= 640) {
+            const auto start = std::chrono::steady_clock::now();
+            for (std::size_t k = 1; k <= points.size(); ++k)
+                (void)findPlateau(std::span(points).first(k));
+            whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        std::printf("  %4d points: %8.1f us per call, %8.1f ms for a whole test (a call after each point)\n", n,
+                    perCall * 1e6, whole * 1e3);
+    }
     return 0;
 }

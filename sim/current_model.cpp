@@ -10,7 +10,7 @@ namespace {
 constexpr double kKneeVolts = 5.0;       // the etching rise flattens out above about twice this
 constexpr double kPlateauSlope = 0.4;    // counts per volt along the plateau
 constexpr double kGasVolts = 24.0;       // gas evolution sets in here
-constexpr double kGasCoefficient = 0.5;  // counts per volt squared above kGasVolts
+constexpr double kGasCoefficient = 2.0;  // counts per volt squared above kGasVolts
 // Chosen so that 12 V, in the middle of the plateau, gives 96 counts.
 const double kPlateauCounts = (96.0 - kPlateauSlope * 12.0) / std::tanh(12.0 / kKneeVolts);
 

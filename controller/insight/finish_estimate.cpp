@@ -22,6 +22,9 @@ constexpr std::size_t LongestFit = 400;
 constexpr double LowerEdgeQuantile = 0.1;
 // A fall of less than this many standard errors is no fall: noise on a flat current.
 constexpr double SignificantFall = 3.0;
+// The later half of the window is fitted apart when its level or its decay differs from the
+// whole window's by more than this many standard errors.
+constexpr double BendAllowance = 3.0;
 
 struct Pace {
     double secondsPerEvaluation = 0.0;
@@ -64,12 +67,14 @@ struct DecayFit {
     // one level for all when the window holds too few dips to tell the positions apart.
     std::vector<double> levels;
     double meanLevel = 0.0;
+    double deviation = 0.0;  // of the averages' logarithms about the fit
+    double count = 0.0;
+    // ln(I) the fit gives, for the typical position, at the total `q`.
+    double at(double q) const { return meanLevel - decay * q; }
 };
 
-std::optional<DecayFit> fitDecay(std::span<const HalfCycleRecord> h)
+std::optional<DecayFit> fitDecayOver(std::span<const HalfCycleRecord> recent)
 {
-    const std::size_t window = std::max(std::min(h.size(), ShortestFit), std::min(h.size() / 2, LongestFit));
-    const std::span<const HalfCycleRecord> recent = h.last(window);
     int dips = 0;
     for (const HalfCycleRecord& r : recent)
         dips += r.sinceDip == 0 ? 1 : 0;
@@ -120,6 +125,8 @@ std::optional<DecayFit> fitDecay(std::span<const HalfCycleRecord> h)
         squares += residual * residual;
     }
     fit.standardError = std::sqrt(squares / freedom / sxx);
+    fit.deviation = std::sqrt(squares / freedom);
+    fit.count = m;
 
     // Positions never seen in the window get no level, so they never finish first.
     fit.levels.assign(std::size_t(groups.rbegin()->first + 1), std::numeric_limits<double>::infinity());
@@ -135,6 +142,27 @@ std::optional<DecayFit> fitDecay(std::span<const HalfCycleRecord> h)
     std::nth_element(residuals.begin(), edge, residuals.end());
     for (double& level : fit.levels)
         level += std::min(0.0, *edge);
+    return fit;
+}
+
+// The decay over the recent window; but where its later half no longer follows it (the bath
+// changed and the current stepped, or the decay slowed as a fast part of it died out), that
+// half alone: it tells the present better.
+std::optional<DecayFit> fitDecay(std::span<const HalfCycleRecord> h)
+{
+    const std::size_t window = std::max(std::min(h.size(), ShortestFit), std::min(h.size() / 2, LongestFit));
+    std::optional<DecayFit> fit = fitDecayOver(h.last(window));
+    if (!fit || window < 2 * ShortestFit)
+        return fit;
+    const std::optional<DecayFit> late = fitDecayOver(h.last(window / 2));
+    if (!late)
+        return fit;
+    const double q = h.back().total;
+    const double apart = std::abs(late->at(q) - fit->at(q));
+    const double spread = std::hypot(late->deviation / std::sqrt(late->count), fit->deviation / std::sqrt(fit->count));
+    const bool slower = fit->decay - late->decay > BendAllowance * std::hypot(fit->standardError, late->standardError);
+    if (apart > BendAllowance * spread || slower)
+        return late;
     return fit;
 }
 

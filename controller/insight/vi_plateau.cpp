@@ -9,340 +9,388 @@ namespace velmar {
 
 namespace {
 
-// Below this share of the sweep's typical (median) current a point is not conducting yet, or is
-// noise about zero: it has no level to be flat against. Not a share of the largest current:
-// gas evolution may end a sweep at fifty times the plateau's current.
-constexpr double ConductingShare = 0.02;
-// ... nor of the largest, when most of the sweep was taken before the cell conducted.
-constexpr double ConductingShareOfLargest = 0.002;
-// The reading noise is never taken as less than this share of the level: the supply's and
-// the readout's resolution, and what a perfectly smooth curve still deviates from a line.
-constexpr double NoiseFloor = 0.002;
-// How many readings' worth of weight the sweep's noise estimate has against a run's own scatter.
-constexpr double PriorPoints = 4.0;
-// How far the fitted slope may exceed the flat limit, in standard errors of that slope: a
-// short plateau read with noise is still flat.
-constexpr double SlopeAllowance = 2.5;
-// How far a point of a plateau may lie off its line, in noise deviations, plus a share of the
-// level for the plateau's own gentle curvature.
-constexpr double ResidualAllowance = 4.0;
-constexpr double CurvatureAllowance = 0.004;
-// How far the points either side must lie off the plateau's line, in the standard deviations
-// of that prediction, for the plateau to end there.
-constexpr double DepartureAllowance = 3.0;
-// How many readings either side of a found end are weighed when the knee is placed.
-constexpr std::size_t KneeReach = 3;
-// A plateau that took in part of a knee bends away from its line at that end: the mean offset
-// of its first (or last) EndWindow readings may be at most EndAllowance standard deviations of
-// such a mean.
-constexpr std::size_t EndWindow = 3;
-constexpr double EndAllowance = 2.5;
-// A noise-free plateau is perfectly flat; its confidence is measured against this much slope
-// instead of against zero.
-constexpr double SlopeFloor = FlatRelativeSlope / 10.0;
+// The slope is taken over this many neighbouring readings, the fewest whose noise is small
+// enough: two (the plain difference, which keeps a plateau of two readings and puts a sharp knee
+// within half a step) unless the noise needs more.
+constexpr int Neighbourhoods[] = {2, 4, 6, 8, 12, 16};
+// The slope's standard error must be at most this share of the flat line it is compared with,
+// or a dip of noise would pass for a plateau and a flat reading for a rise.
+constexpr double SlopeErrorShareOfLine = 1.0 / 3.0;
+// Each rise must climb by at least this many noise deviations: less is no rise.
+constexpr double SignificantRise = 6.0;
+// The reading noise is never taken as less than this share of the typical level, even on a
+// sweep whose readings repeat exactly.
+constexpr double LeastRelativeNoise = 1e-4;
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    if (values.size() % 2 == 1)
-        return *middle;
-    const double upper = *middle;
-    return (*std::max_element(values.begin(), middle) + upper) / 2.0;
-}
-
-// The deviation of normal noise whose absolute values these are, from their lower quartile
-// (0.319 s for |N(0, s)|); infinite for none.
-double lowerQuartileDeviation(std::vector<double> values)
-{
-    if (values.empty())
-        return std::numeric_limits<double>::infinity();
-    const auto quartile = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 4);
-    std::nth_element(values.begin(), quartile, values.end());
-    return *quartile / 0.3186;
-}
+struct Point {
+    double v, i;
+};
 
 // Sorted by volts, repeated voltages averaged, non-finite points dropped.
-std::vector<VoltCurrentPoint> prepared(std::span<const VoltCurrentPoint> points)
+std::vector<Point> prepared(std::span<const VoltCurrentPoint> points)
 {
-    std::vector<VoltCurrentPoint> sorted;
+    std::vector<Point> sorted;
+    sorted.reserve(points.size());
     for (const VoltCurrentPoint& p : points)
         if (std::isfinite(p.volts) && std::isfinite(p.current))
-            sorted.push_back(p);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const VoltCurrentPoint& a, const VoltCurrentPoint& b) { return a.volts < b.volts; });
-    std::vector<VoltCurrentPoint> merged;
-    for (std::size_t i = 0; i < sorted.size();) {
-        std::size_t j = i;
+            sorted.push_back({p.volts, p.current});
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Point& a, const Point& b) { return a.v < b.v; });
+    std::vector<Point> merged;
+    merged.reserve(sorted.size());
+    for (std::size_t a = 0; a < sorted.size();) {
+        std::size_t b = a;
         double sum = 0.0;
-        for (; j < sorted.size() && sorted[j].volts == sorted[i].volts; ++j)
-            sum += sorted[j].current;
-        merged.push_back({sorted[i].volts, sum / static_cast<double>(j - i)});
-        i = j;
+        for (; b < sorted.size() && sorted[b].v == sorted[a].v; ++b)
+            sum += sorted[b].i;
+        merged.push_back({sorted[a].v, sum / double(b - a)});
+        a = b;
     }
     return merged;
 }
 
-// The prepared sweep, and which of its points conduct.
-struct Sweep {
-    std::vector<double> v, current;
-    std::vector<bool> conducting;
-
-    // The deviation of the reading noise, as a share of the level, from what the curve does
-    // between neighbours; the lower quartile of each estimate ignores the knees, where the
-    // curve bends sharply.
-    double noise() const
-    {
-        // Each point against the straight line through its two neighbours: white noise of
-        // deviation s leaves s * sqrt(1.5) (equal steps), but a curved rise read in large steps
-        // leaves more.
-        std::vector<double> second, third;
-        for (std::size_t i = 1; i + 1 < v.size(); ++i) {
-            if (!conducting[i - 1] || !conducting[i] || !conducting[i + 1])
-                continue;
-            const double w = (v[i] - v[i - 1]) / (v[i + 1] - v[i - 1]);
-            const double expected = current[i - 1] + w * (current[i + 1] - current[i - 1]);
-            const double spread = std::sqrt(1.0 + w * w + (1.0 - w) * (1.0 - w));
-            second.push_back(std::abs(current[i] - expected) / expected / spread);
-        }
-        // Third differences of four neighbours: a curve leaves next to nothing, white noise
-        // s * sqrt(20), but noise that alternates from point to point leaves more.
-        for (std::size_t i = 0; i + 3 < v.size(); ++i) {
-            if (!conducting[i] || !conducting[i + 1] || !conducting[i + 2] || !conducting[i + 3])
-                continue;
-            const double level = (current[i] + current[i + 1] + current[i + 2] + current[i + 3]) / 4.0;
-            const double difference = current[i + 3] - 3.0 * current[i + 2] + 3.0 * current[i + 1] - current[i];
-            third.push_back(std::abs(difference) / level / std::sqrt(20.0));
-        }
-        return std::max(NoiseFloor, std::min(lowerQuartileDeviation(second), lowerQuartileDeviation(third)));
-    }
-};
-
-// A least-squares line through the currents of the points first..last; its offsets and spreads
-// are shares of its mean current (the level).
-struct Line {
-    double meanV = 0.0, meanI = 0.0, slope = 0.0, sxx = 0.0;
-    const Sweep* sweep;
-    std::size_t count = 0;
-    Line(const Sweep& s, std::size_t first, std::size_t last) : sweep(&s), count(last - first + 1)
-    {
-        for (std::size_t k = first; k <= last; ++k) {
-            meanV += s.v[k];
-            meanI += s.current[k];
-        }
-        meanV /= double(count);
-        meanI /= double(count);
-        double sxy = 0.0;
-        for (std::size_t k = first; k <= last; ++k) {
-            sxx += (s.v[k] - meanV) * (s.v[k] - meanV);
-            sxy += (s.v[k] - meanV) * (s.current[k] - meanI);
-        }
-        slope = sxx > 0.0 ? sxy / sxx : 0.0;
-    }
-    double at(double volts) const { return meanI + slope * (volts - meanV); }
-    double relativeSlope() const { return slope / meanI; }
-    // How far point k lies above the line, as a share of the level.
-    double offset(std::size_t k) const { return (sweep->current[k] - at(sweep->v[k])) / meanI; }
-    // The standard deviation of a new reading at `volts` about this line, for noise `noise`.
-    double predictionSpread(double volts, double noise) const
-    {
-        return noise * std::sqrt(1.0 + 1.0 / double(count) + (volts - meanV) * (volts - meanV) / sxx);
-    }
-};
-
-struct Candidate {
-    std::size_t first = 0, last = 0;
-    double slope = 0.0;
-    double misfit = 0.0;  // mean squared residual
-};
-
-// first..last is a plateau when its points lie on a line no steeper than the flat limit
-// (allowing for the noise) and the readings on either side leave that line: below or above it
-// on the low side (the etching rise, or a passivation peak), above it on the high side.
-std::optional<Candidate> plateauAt(const Sweep& s, std::size_t first, std::size_t last, double sweepNoise)
+// The root mean square of the lower three quarters of `offsets` (absolute values of normal
+// noise of deviation 1 leave 0.607), as a deviation: the upper quarter holds the knees, which in
+// a short sweep are many, and rounding makes many offsets exactly zero, which a quantile would
+// take for no noise at all.
+double trimmedDeviation(std::vector<double> offsets)
 {
-    if (first == 0 || last + 1 >= s.v.size())
-        return std::nullopt;
-    const Line line(s, first, last);
-    if (!(line.sxx > 0.0))
-        return std::nullopt;
+    if (offsets.empty())
+        return std::numeric_limits<double>::infinity();
+    std::sort(offsets.begin(), offsets.end());
+    const std::size_t kept = std::max<std::size_t>(1, offsets.size() * 3 / 4);
     double squares = 0.0;
-    for (std::size_t k = first; k <= last; ++k)
-        squares += line.offset(k) * line.offset(k);
-    // The sweep's estimate may take in some of the curve's own shape; a long run's scatter about
-    // its line, weighed against that estimate as PriorPoints readings, then tells the noise
-    // better. Never more than the sweep's estimate: a run that took in a knee scatters more, and
-    // must not loosen its own tests.
-    const double freedom = double(line.count) - 2.0;
-    const double pooled = std::sqrt((squares + PriorPoints * sweepNoise * sweepNoise) / (freedom + PriorPoints));
-    const double noise = std::max(NoiseFloor, std::min(sweepNoise, pooled));
-    if (std::abs(line.relativeSlope()) > FlatRelativeSlope + SlopeAllowance * noise / std::sqrt(line.sxx))
-        return std::nullopt;
-    for (std::size_t k = first; k <= last; ++k)
-        if (std::abs(line.offset(k)) > ResidualAllowance * noise + CurvatureAllowance)
-            return std::nullopt;
-    if (line.count >= 2 * EndWindow) {
-        double low = 0.0, high = 0.0;
-        for (std::size_t k = 0; k < EndWindow; ++k) {
-            low += line.offset(first + k);
-            high += line.offset(last - k);
-        }
-        const double bent = EndAllowance * noise / std::sqrt(double(EndWindow)) + CurvatureAllowance;
-        if (std::abs(low) / double(EndWindow) > bent || std::abs(high) / double(EndWindow) > bent)
-            return std::nullopt;
+    for (std::size_t k = 0; k < kept; ++k)
+        squares += offsets[k] * offsets[k];
+    return std::sqrt(squares / double(kept)) / 0.607;
+}
+
+// The deviation of the reading noise, in mA, the lesser of two estimates: each reading against
+// the line through its two neighbours (the noise times sqrt(1.5) on equal steps, plus what the
+// curve bends there), and the third differences of four neighbours (the noise times sqrt(20),
+// plus next to nothing from a smooth curve, however much it bends, but more from a corner).
+// Never less than what rounding to the readout's resolution leaves (that resolution over
+// sqrt(12)).
+double readingNoise(const std::vector<Point>& p)
+{
+    std::vector<double> second, third, currents;
+    for (std::size_t k = 1; k + 1 < p.size(); ++k) {
+        const double w = (p[k].v - p[k - 1].v) / (p[k + 1].v - p[k - 1].v);
+        const double expected = p[k - 1].i + w * (p[k + 1].i - p[k - 1].i);
+        second.push_back(std::abs(p[k].i - expected) / std::sqrt(1.0 + w * w + (1.0 - w) * (1.0 - w)));
     }
-    // The rise beyond an end shows in the next reading, or, when one step of it is lost in the
-    // noise, in the mean of the next two.
-    const auto leaves = [&](std::size_t next, int direction, bool eitherWay) {
-        if (!s.conducting[next])
-            return eitherWay;
-        double sumOff = 0.0, sumV = 0.0;
-        for (std::size_t k = next, m = 1; m <= 2; ++m, k += direction) {
-            if (k >= s.v.size() || !s.conducting[k])
+    for (std::size_t k = 0; k + 3 < p.size(); ++k)
+        third.push_back(std::abs(p[k + 3].i - 3.0 * p[k + 2].i + 3.0 * p[k + 1].i - p[k].i) / std::sqrt(20.0));
+    // The readout's resolution shows in the smallest change between neighbours, or between
+    // neighbouring changes where the curve itself moves on by large steps.
+    double resolution = std::numeric_limits<double>::infinity();
+    for (std::size_t k = 1; k < p.size(); ++k) {
+        const double change = std::abs(p[k].i - p[k - 1].i);
+        if (change > 0.0)
+            resolution = std::min(resolution, change);
+        if (k + 1 < p.size()) {
+            const double bend = std::abs(p[k + 1].i - 2.0 * p[k].i + p[k - 1].i);
+            if (bend > 0.0)
+                resolution = std::min(resolution, bend);
+        }
+    }
+    for (const Point& point : p)
+        currents.push_back(point.i);
+    std::sort(currents.begin(), currents.end());
+    const double typical = std::abs(currents[currents.size() / 2]);
+    double noise = std::min(trimmedDeviation(std::move(second)), trimmedDeviation(std::move(third)));
+    if (!std::isfinite(noise))
+        noise = 0.0;
+    if (std::isfinite(resolution))
+        noise = std::max(noise, resolution / std::sqrt(12.0));
+    return std::max(noise, LeastRelativeNoise * typical);
+}
+
+// The slope of the sweep on each interval between neighbouring readings, placed at its middle:
+// the least-squares slope of the `width` readings centred on the interval (shifted inwards at
+// the ends of the sweep), with its standard error for the reading noise.
+struct Slopes {
+    std::vector<double> at, slope, error, level;
+
+    Slopes(const std::vector<Point>& p, int width, double noise)
+    {
+        const std::ptrdiff_t n = std::ptrdiff_t(p.size());
+        for (std::ptrdiff_t k = 0; k + 1 < n; ++k) {
+            std::ptrdiff_t first = std::clamp<std::ptrdiff_t>(k - (width / 2 - 1), 0, n - width);
+            const std::ptrdiff_t last = first + width - 1;
+            double meanV = 0.0, meanI = 0.0;
+            for (std::ptrdiff_t j = first; j <= last; ++j) {
+                meanV += p[j].v;
+                meanI += p[j].i;
+            }
+            meanV /= width;
+            meanI /= width;
+            double sxx = 0.0, sxy = 0.0;
+            for (std::ptrdiff_t j = first; j <= last; ++j) {
+                sxx += (p[j].v - meanV) * (p[j].v - meanV);
+                sxy += (p[j].v - meanV) * (p[j].i - meanI);
+            }
+            const double middle = (p[k].v + p[k + 1].v) / 2.0;
+            at.push_back(middle);
+            slope.push_back(sxy / sxx);
+            error.push_back(noise / std::sqrt(sxx));
+            level.push_back(meanI + sxy / sxx * (middle - meanV));
+        }
+    }
+    std::size_t size() const { return slope.size(); }
+};
+
+// One rise beside the plateau: the mean slope between 10 % and 90 % of its climb from `far` (its
+// current at the far end, reading `from`) to `level` (the plateau's, reading `to`), read where the
+// readings first cross those shares going from the far end toward the plateau.
+double riseSlope(const std::vector<Point>& p, double far, double level, std::ptrdiff_t from, std::ptrdiff_t to)
+{
+    const std::ptrdiff_t direction = to > from ? 1 : -1;
+    const auto crossing = [&](double share) {
+        const double target = far + share * (level - far);
+        for (std::ptrdiff_t k = from; k != to + direction; k += direction) {
+            if ((p[std::size_t(k)].i - target) * (far - level) <= 0.0) {
+                if (k == from)
+                    return p[std::size_t(k)].v;
+                const Point& a = p[std::size_t(k - direction)];
+                const Point& b = p[std::size_t(k)];
+                return a.v + (b.v - a.v) * (target - a.i) / (b.i - a.i);
+            }
+        }
+        return p[std::size_t(to)].v;
+    };
+    const double run = std::abs(crossing(0.9) - crossing(0.1));
+    const double shortest = 1e-6 * std::max(1.0, std::abs(p.back().v - p.front().v));
+    return 0.8 * std::abs(level - far) / std::max(run, shortest);
+}
+
+// Where a corner joins two straight lines through the readings from `first` to `last` (a
+// least-squares fit of the two lines meeting at the joint, the joint tried on a fine grid
+// between `from` and `to` volts); nothing when the readings bend more than the noise allows
+// about any such corner: the knee is smooth, and its slope tells better where it ends.
+struct Corner {
+    double at = 0.0, before = 0.0, after = 0.0;  // the joint and the slopes either side
+};
+std::optional<Corner> cornerBetween(const std::vector<Point>& p, std::size_t first, std::size_t last, double from,
+                                    double to, double noise)
+{
+    const std::size_t count = last - first + 1;
+    if (count < 5)
+        return std::nullopt;
+    constexpr int Tries = 64;
+    std::optional<Corner> best;
+    double bestSquares = std::numeric_limits<double>::infinity();
+    for (int t = 0; t <= Tries; ++t) {
+        const double joint = from + (to - from) * t / Tries;
+        // Normal equations of current = a + b min(v - joint, 0) + d max(v - joint, 0).
+        double m[3][4] = {};
+        for (std::size_t k = first; k <= last; ++k) {
+            const double x[3] = {1.0, std::min(p[k].v - joint, 0.0), std::max(p[k].v - joint, 0.0)};
+            for (int r = 0; r < 3; ++r) {
+                for (int q = 0; q < 3; ++q)
+                    m[r][q] += x[r] * x[q];
+                m[r][3] += x[r] * p[k].i;
+            }
+        }
+        // Gaussian elimination with partial pivoting.
+        bool singular = false;
+        for (int col = 0; col < 3 && !singular; ++col) {
+            int pivot = col;
+            for (int r = col + 1; r < 3; ++r)
+                if (std::abs(m[r][col]) > std::abs(m[pivot][col]))
+                    pivot = r;
+            if (!(std::abs(m[pivot][col]) > 1e-12)) {
+                singular = true;
                 break;
-            sumOff += line.offset(k);
-            sumV += s.v[k];
-            const double off = (eitherWay ? std::abs(sumOff) : sumOff) / double(m);
-            const double meanV = sumV / double(m);
-            const double spread = noise * std::sqrt(1.0 / double(m) + 1.0 / double(line.count)
-                                                    + (meanV - line.meanV) * (meanV - line.meanV) / line.sxx);
-            if (off > DepartureAllowance * spread + CurvatureAllowance)
-                return true;
+            }
+            std::swap(m[col], m[pivot]);
+            for (int r = 0; r < 3; ++r) {
+                if (r == col)
+                    continue;
+                const double factor = m[r][col] / m[col][col];
+                for (int q = col; q < 4; ++q)
+                    m[r][q] -= factor * m[col][q];
+            }
         }
-        return false;
-    };
-    if (!leaves(first - 1, -1, true) || !leaves(last + 1, +1, false))
+        if (singular)
+            continue;
+        const double a = m[0][3] / m[0][0], b = m[1][3] / m[1][1], d = m[2][3] / m[2][2];
+        double squares = 0.0;
+        for (std::size_t k = first; k <= last; ++k) {
+            const double fitted = a + b * std::min(p[k].v - joint, 0.0) + d * std::max(p[k].v - joint, 0.0);
+            squares += (p[k].i - fitted) * (p[k].i - fitted);
+        }
+        if (squares < bestSquares) {
+            bestSquares = squares;
+            best = Corner{joint, b, d};
+        }
+    }
+    const double freedom = double(count) - 3.0;
+    // The misfit a corner leaves with the noise alone, up to about its 99th percentile.
+    if (!best || bestSquares / freedom > noise * noise * (1.0 + 2.5 * std::sqrt(2.0 / freedom)))
         return std::nullopt;
-    return Candidate{first, last, line.relativeSlope(), squares / double(line.count)};
+    return best;
 }
 
-// The sum of squared residuals of the least-squares line through the points first..last.
-double misfit(const Sweep& s, std::size_t first, std::size_t last)
-{
-    const Line line(s, first, last);
-    double squares = 0.0;
-    for (std::size_t k = first; k <= last; ++k) {
-        const double residual = s.current[k] - line.at(s.v[k]);
-        squares += residual * residual;
-    }
-    return squares;
-}
+struct Found {
+    VoltPlateau plateau;
+    std::size_t low = 0, high = 0, centre = 0;  // the flat intervals' first and last, and the lowest
+    double lowLine = 0.0, highLine = 0.0;
+    double line = 0.0;  // the flat line the slope was compared with (the lower of the two)
+};
 
-// Moves each end of the plateau inwards to where a line through the plateau and a line through
-// the few readings of the rise beyond it fit best together: the widest plateau that passes the
-// tests leans into a gentle knee, and noise decides how far.
-void placeKnees(const Sweep& s, Candidate& c)
+// The plateau around interval c, if the slope there is below both lines and the sweep rises
+// clearly on both sides.
+std::optional<Found> plateauAround(const std::vector<Point>& p, const Slopes& s, std::size_t c, double noise,
+                                   const std::vector<double>& lowestBefore, const std::vector<double>& highestAfter)
 {
-    const auto conductingFrom = [&](std::size_t k, std::size_t limit) {
-        while (k > limit && s.conducting[k - 1])
-            --k;
-        return k;
-    };
-    const auto conductingTo = [&](std::size_t k, std::size_t limit) {
-        while (k < limit && s.conducting[k + 1])
+    const std::size_t n = p.size();
+    const double bottom = lowestBefore[c], top = highestAfter[c + 1];
+    double level = s.level[c], etching = 0.0, gas = 0.0, lowLine = 0.0, highLine = 0.0;
+    std::size_t low = c, high = c;
+    // Twice: first with the level where the slope is least, then with the level half-way
+    // across the flat intervals found: the rises climb to the plateau's middle, not to wherever
+    // along a sloped plateau the slope happens to be least.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!(level - bottom > SignificantRise * noise) || !(top - level > SignificantRise * noise))
+            return std::nullopt;
+        etching = riseSlope(p, bottom, level, 0, std::ptrdiff_t(c));
+        gas = riseSlope(p, top, level, std::ptrdiff_t(n - 1), std::ptrdiff_t(c + 1));
+        lowLine = FlatShareOfRise * etching;
+        highLine = FlatShareOfRise * gas;
+        if (!(s.slope[c] < lowLine) || !(s.slope[c] < highLine))
+            return std::nullopt;
+
+        // Out from c on each side to the first interval whose slope reaches the line; the edge
+        // is where the slope, taken as straight between the middles of the two intervals,
+        // crosses it.
+        low = c;
+        while (low > 0 && s.slope[low - 1] < lowLine)
+            --low;
+        high = c;
+        while (high + 1 < s.size() && s.slope[high + 1] < highLine)
+            ++high;
+        if (low == 0 || high + 1 == s.size())
+            return std::nullopt;  // the sweep never left the plateau there
+        const double middle = (s.at[low] + s.at[high]) / 2.0;
+        std::size_t k = low;
+        while (k < high && s.at[k + 1] <= middle)
             ++k;
-        return k;
+        level = k < high ? s.level[k] + (s.level[k + 1] - s.level[k]) * (middle - s.at[k]) / (s.at[k + 1] - s.at[k])
+                         : s.level[k];
+    }
+    const auto edge = [&](std::size_t outside, std::size_t inside, double line, double& spread) {
+        const double rise = s.slope[outside] - s.slope[inside];
+        const double share = (s.slope[outside] - line) / rise;
+        const double gradient = rise / std::abs(s.at[outside] - s.at[inside]);
+        spread = std::hypot(s.error[outside], s.error[inside]) / 2.0 / gradient;
+        return s.at[outside] + (s.at[inside] - s.at[outside]) * share;
     };
-    const std::size_t low = conductingFrom(c.first, c.first >= KneeReach ? c.first - KneeReach : 0);
-    if (c.first - low >= 1) {
-        std::size_t bestSplit = c.first;
-        double bestMisfit = std::numeric_limits<double>::infinity();
-        for (std::size_t split = c.first; split <= std::min(c.first + KneeReach, c.last - 2); ++split) {
-            const double total = misfit(s, low, split - 1) + misfit(s, split, c.last);
-            if (total < bestMisfit) {
-                bestMisfit = total;
-                bestSplit = split;
-            }
-        }
-        c.first = bestSplit;
+    Found f;
+    f.plateau.fromVolts = edge(low - 1, low, lowLine, f.plateau.fromSpread);
+    f.plateau.toVolts = edge(high + 1, high, highLine, f.plateau.toSpread);
+
+    f.low = low;
+    f.high = high;
+    f.centre = c;
+    f.lowLine = lowLine;
+    f.highLine = highLine;
+    f.line = std::min(lowLine, highLine);
+
+    // The plateau's own mean slope, from the readings inside it.
+    double meanSlope = 0.0;
+    if (high > low)
+        meanSlope = (s.level[high] - s.level[low]) / (s.at[high] - s.at[low]);
+    else
+        meanSlope = s.slope[c];
+    const double flatness = std::max(std::abs(meanSlope), s.error[c]);
+    f.plateau.confidence = std::min(100.0, std::min(etching, gas) / flatness);
+    return f;
+}
+
+// Slopes over several readings round a corner off, and the crossing then moves into the
+// plateau by up to half their reach: where the readings meet at a corner, the corner is the
+// edge. The readings tried reach a few steps into the rise and at most to the plateau's middle.
+void placeCorners(const std::vector<Point>& p, const Slopes& s, int width, double noise, Found& f)
+{
+    const std::size_t n = p.size(), low = f.low, high = f.high;
+    const std::size_t reach = std::size_t(std::max(3, width));
+    const double middle = s.at[f.centre];
+    {
+        std::size_t first = low >= reach ? low - reach : 0, last = low + reach;
+        while (last > first && p[last].v > middle)
+            --last;
+        const double step = p[low + 1].v - p[low].v;
+        const double from = std::max(p[first].v, f.plateau.fromVolts - 1.5 * step);
+        const double to = std::min(p[last].v, f.plateau.fromVolts + 1.5 * step);
+        if (last > first && to > from)
+            if (const auto corner = cornerBetween(p, first, last, from, to, noise);
+                corner && corner->before >= f.lowLine && corner->after < f.lowLine)
+                f.plateau.fromVolts = corner->at;
     }
-    const std::size_t high = conductingTo(c.last, std::min(s.v.size() - 1, c.last + KneeReach));
-    if (high - c.last >= 1) {
-        std::size_t bestSplit = c.last;
-        double bestMisfit = std::numeric_limits<double>::infinity();
-        for (std::size_t split = std::max(c.first + 2, c.last >= KneeReach ? c.last - KneeReach : 0); split <= c.last;
-             ++split) {
-            const double total = misfit(s, c.first, split) + misfit(s, split + 1, high);
-            if (total < bestMisfit) {
-                bestMisfit = total;
-                bestSplit = split;
-            }
-        }
-        c.last = bestSplit;
+    {
+        std::size_t first = high + 1 >= reach ? high + 1 - reach : 0, last = std::min(n - 1, high + 1 + reach);
+        while (first < last && p[first].v < middle)
+            ++first;
+        const double step = p[high + 1].v - p[high].v;
+        const double from = std::max(p[first].v, f.plateau.toVolts - 1.5 * step);
+        const double to = std::min(p[last].v, f.plateau.toVolts + 1.5 * step);
+        if (last > first && to > from)
+            if (const auto corner = cornerBetween(p, first, last, from, to, noise);
+                corner && corner->after >= f.highLine && corner->before < f.highLine)
+                f.plateau.toVolts = corner->at;
     }
-    c.slope = Line(s, c.first, c.last).relativeSlope();
+}
+
+// The widest plateau the slopes over `width` neighbours show, and whether their noise was
+// small enough to tell it.
+std::optional<Found> plateauWith(const std::vector<Point>& p, int width, double noise)
+{
+    const Slopes s(p, width, noise);
+    const std::size_t n = p.size();
+    std::vector<double> lowestBefore(n), highestAfter(n);
+    for (std::size_t k = 0; k < n; ++k)
+        lowestBefore[k] = k == 0 ? p[0].i : std::min(lowestBefore[k - 1], p[k].i);
+    for (std::size_t k = n; k-- > 0;)
+        highestAfter[k] = k + 1 == n ? p[k].i : std::max(highestAfter[k + 1], p[k].i);
+
+    std::optional<Found> best;
+    for (std::size_t c = 1; c + 1 < s.size(); ++c) {
+        // Only where the slope is lowest among its neighbours: every flat stretch has such an
+        // interval, and each is followed out once.
+        if (s.slope[c] > s.slope[c - 1] || s.slope[c] > s.slope[c + 1])
+            continue;
+        const std::optional<Found> f = plateauAround(p, s, c, noise, lowestBefore, highestAfter);
+        if (!f || s.error[c] > SlopeErrorShareOfLine * f->line)
+            continue;
+        if (!best || f->plateau.toVolts - f->plateau.fromVolts > best->plateau.toVolts - best->plateau.fromVolts)
+            best = f;
+    }
+    // The plain differences keep a corner within half a step; only wider slopes need it placed.
+    if (best && width > 2)
+        placeCorners(p, s, width, noise, *best);
+    return best;
 }
 
 }  // namespace
 
 std::optional<VoltPlateau> findPlateau(std::span<const VoltCurrentPoint> input)
 {
-    const std::vector<VoltCurrentPoint> p = prepared(input);
-    if (p.size() < 5)  // a rise, three flat points, a rise
+    const std::vector<Point> p = prepared(input);
+    if (p.size() < 4)  // a rise, two flat readings, a rise
         return std::nullopt;
-    std::vector<double> currents;
-    for (const VoltCurrentPoint& point : p)
-        currents.push_back(point.current);
-    const double largest = *std::max_element(currents.begin(), currents.end());
-    if (!(largest > 0.0))
-        return std::nullopt;
-    const double conductingFrom = std::max(ConductingShare * median(std::move(currents)),
-                                           ConductingShareOfLargest * largest);
+    const double noise = readingNoise(p);
 
-    Sweep s;
-    for (const VoltCurrentPoint& point : p) {
-        const bool conducting = point.current > conductingFrom;
-        s.v.push_back(point.volts);
-        s.current.push_back(point.current);
-        s.conducting.push_back(conducting);
-    }
-    const double noise = s.noise();
-
-    // Every run of at least three conducting points is a candidate; the widest in volts that
-    // is a plateau wins, then the one with more points, then the one that fits its line best.
-    std::optional<Candidate> best;
-    const auto better = [&](const Candidate& a, const Candidate& b) {
-        const double widthA = p[a.last].volts - p[a.first].volts, widthB = p[b.last].volts - p[b.first].volts;
-        if (widthA != widthB)
-            return widthA > widthB;
-        if (a.last - a.first != b.last - b.first)
-            return a.last - a.first > b.last - b.first;
-        return a.misfit < b.misfit;
-    };
-    for (std::size_t first = 1; first < p.size(); ++first) {
-        for (std::size_t last = first + 2; last + 1 < p.size() && s.conducting[last]; ++last) {
-            if (!s.conducting[first] || !s.conducting[first + 1])
-                break;
-            const auto candidate = plateauAt(s, first, last, noise);
-            if (candidate && (!best || better(*candidate, *best)))
-                best = candidate;
+    for (const int width : Neighbourhoods) {
+        // The neighbourhood must fit the sweep with an interval to spare.
+        if (std::size_t(width) + 1 > p.size())
+            break;
+        if (std::optional<Found> found = plateauWith(p, width, noise)) {
+            VoltPlateau& plateau = found->plateau;
+            plateau.suggestedVolts = std::round(plateau.fromVolts + plateau.toVolts) / 2.0;
+            return plateau;
         }
     }
-    if (!best)
-        return std::nullopt;
-    placeKnees(s, *best);
-
-    // How much flatter the plateau is than the conducting rest of the sweep, step by step.
-    std::vector<double> outside;
-    for (std::size_t i = 0; i + 1 < p.size(); ++i) {
-        if (!s.conducting[i] || !s.conducting[i + 1] || (i >= best->first && i < best->last))
-            continue;
-        const double level = (s.current[i] + s.current[i + 1]) / 2.0;
-        outside.push_back(std::abs(s.current[i + 1] - s.current[i]) / level / (s.v[i + 1] - s.v[i]));
-    }
-    const double confidence = median(std::move(outside)) / std::max(std::abs(best->slope), SlopeFloor);
-
-    if (!(confidence >= MinimumPlateauConfidence))
-        return std::nullopt;
-
-    VoltPlateau plateau;
-    plateau.fromVolts = p[best->first].volts;
-    plateau.toVolts = p[best->last].volts;
-    plateau.suggestedVolts = std::round((plateau.fromVolts + plateau.toVolts)) / 2.0;
-    plateau.confidence = std::min(confidence, 100.0);
-    return plateau;
+    return std::nullopt;
 }
 
 }  // namespace velmar

@@ -14,29 +14,35 @@ struct VoltCurrentPoint {
 // The polishing plateau of a sweep: the limiting-current region between the etching rise and
 // the rise of gas evolution, where the electrode polishes rather than etches or pits.
 struct VoltPlateau {
-    double fromVolts = 0.0;
-    double toVolts = 0.0;
+    double fromVolts = 0.0;  // where the etching rise has flattened out; between samples as a rule
+    double toVolts = 0.0;    // where the gas rise takes over
     double suggestedVolts = 0.0;  // the middle, rounded to 0.5 V
-    // How many times flatter the plateau is than the rest of the curve (the median relative
-    // slope of the conducting steps outside over the plateau's own), at most 100.
+    // One standard deviation of each edge, in volts, from the reading noise: how far the edge
+    // would move on another sweep of the same cell.
+    double fromSpread = 0.0;
+    double toSpread = 0.0;
+    // How many times flatter the plateau is than the gentler of the two rises (their mean
+    // slopes over the plateau's mean slope, or its standard error when flatter), at most 100.
     double confidence = 0.0;
 };
 
-// A run of points is flat where the current changes by at most this fraction of its level per
-// volt (1.5 % per volt: over a 10 V plateau the current moves by about a seventh), allowing
-// for the reading noise.
-inline constexpr double FlatRelativeSlope = 0.015;
-// Every plateau found is at least this many times flatter than the rest of the curve.
-inline constexpr double MinimumPlateauConfidence = 2.0;
+// A plateau is where the curve's slope stays below this share of the mean slope of the rise
+// beside it (taken between 10 % and 90 % of that rise): a smooth knee ends where the slope has
+// fallen to a quarter of what the rise climbed at.
+inline constexpr double FlatShareOfRise = 0.25;
+// Every plateau found is at least this many times flatter than both rises.
+inline constexpr double MinimumPlateauConfidence = 1.0 / FlatShareOfRise;
 
-// The widest run of at least 3 consecutive points that lie on a flat line (within the reading
-// noise, which is estimated from the sweep itself) and that the readings on either side
-// clearly leave: below or above on the low side, above on the high side. A plateau the sweep
-// never left on both sides is none: where it ends is not known. Each end is then placed where a
-// line through the plateau and one through the few readings of the rise beyond it fit best.
-// The run may be as narrow as three points, whatever the step. Points may come in any order;
-// points at or near zero current (below 2 % of the median) are not conducting yet and never
-// part of a plateau. Non-finite points are ignored.
+// The plateau of a sweep, found on its slope. The slope between neighbouring readings (or,
+// where the reading noise would drown it, the least-squares slope over a few neighbours) is
+// followed out from its lowest point to where it reaches a quarter of the mean slope of each
+// rise; each edge is placed between samples where the slope crosses that line. A sweep that
+// does not rise clearly on both sides of its flattest stretch has none: where the plateau ends
+// is not known. The widest of several flat stretches wins.
+//
+// Points may come in any order; repeated voltages are averaged; non-finite points are ignored.
+// Cost: linear in the points for each flat stretch tried; the slope is computed at most a few
+// times, for growing neighbourhoods.
 std::optional<VoltPlateau> findPlateau(std::span<const VoltCurrentPoint> points);
 
 }  // namespace velmar

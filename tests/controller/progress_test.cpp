@@ -172,3 +172,22 @@ TEST_F(ProgressOnTheInstrument, SweepOnTheSimulatedCellFindsItsPlateau)
     shown();
     EXPECT_TRUE(form->useSuggestedVoltage->isHidden());
 }
+
+// The sweep a new user makes first on the simulated instrument: 4 to 30 V with the cell's
+// reading noise and its polishing fade on, as `--simulate` gives them. The gas rise must stand
+// clear of both for the plateau to be found at all.
+TEST_F(ProgressOnTheInstrument, NoisySweepOnTheSimulatedCellFindsItsPlateau)
+{
+    platform.tickRate = 4.0;
+    form->Edit6->setText(QStringLiteral("4"));
+    form->Edit7->setText(QStringLiteral("30"));
+
+    clickFromEventLoop(form->Button10);
+
+    const sim::VoltRange cell = sim::polishPlateauVolts();
+    const auto plateau = controller().progress.plateau();
+    ASSERT_TRUE(plateau);
+    EXPECT_LE(plateau->fromVolts, cell.centre());
+    EXPECT_GE(plateau->toVolts, cell.centre());
+    EXPECT_NEAR(plateau->toVolts, cell.to, 2.0);
+}

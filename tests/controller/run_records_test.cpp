@@ -282,8 +282,9 @@ TEST_F(Records, AVoltCurrentTestThatFoundAPlateauKeepsItInItsResult)
     const auto plateau = controller().progress.plateau();
     ASSERT_TRUE(plateau);
     const QString folder = onlyRecord();
-    EXPECT_EQ(ini(folder, "Result", "plateau_from").toDouble(), plateau->fromVolts);
-    EXPECT_EQ(ini(folder, "Result", "plateau_to").toDouble(), plateau->toVolts);
+    // The edges lie between the steps; the record keeps them to the hundredth of a volt.
+    EXPECT_NEAR(ini(folder, "Result", "plateau_from").toDouble(), plateau->fromVolts, 0.005);
+    EXPECT_NEAR(ini(folder, "Result", "plateau_to").toDouble(), plateau->toVolts, 0.005);
     EXPECT_EQ(ini(folder, "Result", "suggested_volts").toDouble(), plateau->suggestedVolts);
 }
 

@@ -36,7 +36,7 @@ TEST(CurrentModelCurve, KnowsItsPlateau)
 {
     const VoltRange plateau = polishPlateauVolts();
     EXPECT_NEAR(plateau.from, 10.9, 0.3);
-    EXPECT_NEAR(plateau.to, 25.1, 0.3);
+    EXPECT_NEAR(plateau.to, 24.3, 0.3);
     const auto share = [](double v) { return (polishCurveCounts(v + 0.5) - polishCurveCounts(v - 0.5)) / polishCurveCounts(v); };
     EXPECT_GT(share(plateau.from - 1.0), 0.015);
     EXPECT_LT(share(plateau.centre()), 0.015);

@@ -1,15 +1,25 @@
 #pragma once
 
-// Generated volt-versus-current sweeps, with and without a polishing plateau, for the
-// plateau finder's property test and its benchmark. Deterministic for a given seed on every
-// platform: the random numbers come from std::mt19937_64's raw output, not from the standard
+// Generated volt-versus-current sweeps, with and without a polishing plateau, for the plateau
+// finder's property test and its benchmark. Deterministic for a given seed on every platform:
+// the random numbers come from std::mt19937_64's raw output, not from the standard
 // distributions, whose algorithms differ between libraries.
+//
+// What "the plateau" of a curve is, written down before any finder looks at it: where the
+// noise-free curve's slope is below a quarter of the mean slope of the rise beside it, that
+// mean taken between 10 % and 90 % of the rise (the etching rise from the sweep's first current
+// up to the plateau's level; the gas rise from that level up to the sweep's last current). A
+// sharp knee is then the knee itself; a smooth one ends where its slope has fallen to a quarter
+// of the rise's. The edges are computed on a fine grid of the curve, not on the sweep's samples.
 
 #include "controller/insight/vi_plateau.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -32,125 +42,227 @@ private:
     std::mt19937_64 engine_;
 };
 
+// The readout's resolution: one raw count of the current, in mA.
+inline constexpr double CountMilliamps = 2.9;
+
+enum class SweepFamily {
+    // with a plateau
+    SharpKnees,      // straight etching rise, straight gas rise: both knees corners
+    TanhRise,        // a saturating (tanh) etching rise
+    LogisticRise,    // an S-shaped (logistic) etching rise
+    ExponentialGas,  // gas evolution growing exponentially from below the plateau, no corner
+    SlopedPlateau,   // corners, the plateau rising by up to 2 % of its level per volt
+    // without one
+    Linear,
+    Convex,
+    Concave,
+    NoisyConvex,  // convex at a low current read with 1 to 2 counts of noise
+};
+inline constexpr SweepFamily PlateauFamilies[] = {SweepFamily::SharpKnees, SweepFamily::TanhRise,
+                                                  SweepFamily::LogisticRise, SweepFamily::ExponentialGas,
+                                                  SweepFamily::SlopedPlateau};
+inline constexpr SweepFamily FlatlessFamilies[] = {SweepFamily::Linear, SweepFamily::Convex, SweepFamily::Concave,
+                                                   SweepFamily::NoisyConvex};
+
+inline const char* familyName(SweepFamily f)
+{
+    switch (f) {
+    case SweepFamily::SharpKnees: return "sharp knees";
+    case SweepFamily::TanhRise: return "tanh rise";
+    case SweepFamily::LogisticRise: return "logistic rise";
+    case SweepFamily::ExponentialGas: return "exponential gas";
+    case SweepFamily::SlopedPlateau: return "sloped plateau";
+    case SweepFamily::Linear: return "linear";
+    case SweepFamily::Convex: return "convex";
+    case SweepFamily::Concave: return "concave";
+    case SweepFamily::NoisyConvex: return "noisy convex";
+    }
+    return "?";
+}
+
 struct GeneratedSweep {
+    SweepFamily family = SweepFamily::SharpKnees;
     std::vector<VoltCurrentPoint> points;
     bool hasPlateau = false;
-    double fromVolts = 0.0, toVolts = 0.0;  // the plateau's first and last point
+    double fromVolts = 0.0, toVolts = 0.0;  // the true edges, off the sample grid as a rule
+    int plateauPoints = 0;                  // samples between the true edges
     double step = 1.0;
     std::string shape;  // what was generated, for a failure message
 };
 
-// The etching rise meets the plateau at a knee, the gas rise leaves it at another: shapes
-// differ, but each meets the plateau with a slope of at least this share of the level per volt
-// (5 %: over three times the steepest plateau), so that where the plateau ends is a
-// fact of the curve and not a matter of judgement.
-inline constexpr double MinimumKneeSlope = 0.05;
-
-// A sweep in steps of 0.5, 1 or 2 V: a few points before the cell conducts, an etching rise
-// (linear, convex, concave or S-shaped), a plateau 3 to 20 points wide rising 0 to 1.5 % of its
-// level per volt, a rise of gas evolution (linear, quadratic or exponential), read with
-// Gaussian noise of 0 to 2 % of the level.
-inline GeneratedSweep sweepWithPlateau(SweepRandom& r, double kneeSlope = MinimumKneeSlope)
+// The true plateau of `curve` (counts against volts) over first..last, searched for around
+// `near` (a volt inside the flat region by construction). Nothing when the curve's slope never
+// falls below the line there, or the sweep does not rise past it on both sides.
+inline std::optional<std::pair<double, double>> truePlateau(const std::function<double(double)>& curve,
+                                                            double first, double last, double near)
 {
-    GeneratedSweep g;
-    g.hasPlateau = true;
-    const double steps[] = {0.5, 1.0, 2.0};
-    const double h = g.step = steps[r.integer(0, 2)];
-    const double level = std::exp(r.uniform(std::log(20.0), std::log(500.0)));  // mA
-    const double flatSlope = r.uniform(0.0, 0.015);
-    const double noise = r.uniform(0.0, 0.02);
-    const int width = r.integer(3, 20);
-    const double startShare = r.uniform(0.0, 0.3);
-
-    // Etching rise: share of the way up at t in 0..1 and its slope at t = 1.
-    struct RiseShape {
-        const char* name;
-        double (*share)(double);
-        double endSlope;
+    const int steps = 20000;
+    const double dv = (last - first) / steps;
+    std::vector<double> v(steps + 1), f(steps + 1), slope(steps + 1);
+    for (int k = 0; k <= steps; ++k) {
+        v[k] = first + k * dv;
+        f[k] = curve(v[k]);
+    }
+    for (int k = 0; k <= steps; ++k) {
+        const int a = std::max(0, k - 1), b = std::min(steps, k + 1);
+        slope[k] = (f[b] - f[a]) / (v[b] - v[a]);
+    }
+    const int centre = std::clamp(int(std::round((near - first) / dv)), 1, steps - 1);
+    const double level = f[centre];
+    // Mean slope of the rise from `from` toward the centre between 10 % and 90 % of its climb
+    // from `bottom` to `top`.
+    const auto riseSlope = [&](int from, int direction, double bottom, double top) {
+        const auto crossing = [&](double share) {
+            const double target = bottom + share * (top - bottom);
+            for (int k = from; k != centre; k += direction)
+                if ((f[k] - target) * (top - bottom) >= 0.0)
+                    return v[k];
+            return v[centre];
+        };
+        return 0.8 * std::abs(top - bottom) / std::max(std::abs(crossing(0.9) - crossing(0.1)), dv);
     };
-    static const RiseShape rises[] = {
-        {"linear", [](double t) { return t; }, 1.0},
-        {"convex", [](double t) { return t * t; }, 2.0},
-        {"cubic", [](double t) { return t * t * t; }, 3.0},
-        {"concave", [](double t) { return t * (1.5 - 0.5 * t); }, 0.5},
-        {"S-shaped", [](double t) { return 0.4 * (1.0 - std::cos(std::numbers::pi * t)) + 0.2 * t; }, 0.2},
-    };
-    const RiseShape& rise = rises[r.integer(0, 4)];
-    // The widest rise that still meets the plateau steeply enough, and never narrower than a step.
-    const double widest = (1.0 - startShare) * rise.endSlope / kneeSlope;
-    const double riseVolts = std::max(h, std::min(widest, r.uniform(2.0, 12.0)));
-    const int risePoints = std::max(1, int(std::round(riseVolts / h)));
-
-    // Gas evolution: its share above the plateau at d volts past the plateau's end.
-    const int gasKind = r.integer(0, 2);
-    const double gasSlope = r.uniform(kneeSlope, 0.4), gasCurve = r.uniform(0.0, 0.05);
-    const auto gas = [&](double d) {
-        switch (gasKind) {
-        case 0: return gasSlope * d;
-        case 1: return gasSlope * d + gasCurve * d * d;
-        default: return std::expm1(gasSlope * d);
-        }
-    };
-    static const char* const gasNames[] = {"linear", "quadratic", "exponential"};
-    const int gasPoints = std::max(2, int(std::round(r.uniform(3.0, 15.0) / h)));
-
-    const int idlePoints = r.integer(0, 3);
-    double v = r.uniform(0.0, 4.0);
-    v = std::round(v / h) * h;
-    const auto add = [&](double current) {
-        g.points.push_back({v, current * (1.0 + noise * r.normal())});
-        v += h;
-    };
-    for (int i = 0; i < idlePoints; ++i)
-        add(level * 0.005);
-    for (int i = 0; i < risePoints; ++i)
-        add(level * (startShare + (1.0 - startShare) * rise.share(double(i) / risePoints)));
-    g.fromVolts = v;
-    const double from = v;
-    for (int i = 0; i < width; ++i)
-        add(level * (1.0 + flatSlope * (v - from)));
-    g.toVolts = v - h;
-    for (int i = 1; i <= gasPoints; ++i)
-        add(level * (1.0 + flatSlope * (v - from)) * (1.0 + gas(v - g.toVolts)));
-    g.shape = std::string(rise.name) + " rise over " + std::to_string(risePoints) + " points, plateau of "
-        + std::to_string(width) + " points at " + std::to_string(flatSlope * 100) + " %/V, "
-        + gasNames[gasKind] + " gas at " + std::to_string(gasSlope * 100) + " %/V, step "
-        + std::to_string(h) + " V, noise " + std::to_string(noise * 100) + " %";
-    return g;
+    const double etching = riseSlope(0, +1, f[0], level), gas = riseSlope(steps, -1, f[steps], level);
+    const double lowLine = FlatShareOfRise * etching, highLine = FlatShareOfRise * gas;
+    if (!(slope[centre] < lowLine && slope[centre] < highLine))
+        return std::nullopt;
+    int low = centre, high = centre;
+    while (low > 0 && slope[low - 1] < lowLine)
+        --low;
+    while (high < steps && slope[high + 1] < highLine)
+        ++high;
+    if (low == 0 || high == steps)
+        return std::nullopt;
+    return std::pair{v[low] - dv / 2, v[high] + dv / 2};
 }
 
-// A sweep with no plateau: a straight rise from about zero, an exponential, a power law
-// (concave or convex), read with Gaussian noise of 0 to 2 % of the level.
-inline GeneratedSweep sweepWithoutPlateau(SweepRandom& r)
+// Reads the curve (in counts) at every step from `first` to `last`, with Gaussian noise of
+// `noise` counts, rounded to whole counts as the readout gives them, in mA.
+inline std::vector<VoltCurrentPoint> readSweep(SweepRandom& r, const std::function<double(double)>& curve,
+                                               double first, double last, double step, double noise)
 {
-    GeneratedSweep g;
-    const double steps[] = {0.5, 1.0, 2.0};
-    const double h = g.step = steps[r.integer(0, 2)];
-    const double noise = r.uniform(0.0, 0.02);
-    const double start = std::round(r.uniform(0.0, 6.0) / h) * h;
-    const double span = r.uniform(10.0, 50.0);
-    const double scale = std::exp(r.uniform(std::log(20.0), std::log(500.0)));
-    const double onset = r.uniform(-2.0, start - 0.5 * h);  // where the current would be zero
-    const int kind = r.integer(0, 2);
-    const double rate = r.uniform(0.04, 0.3), power = r.uniform(0.5, 3.0);
-    const auto curve = [&](double v) {
-        switch (kind) {
-        case 0: return scale * (v - onset) / span;
-        case 1: return scale * std::exp(rate * (v - start - span));
-        default: return scale * std::pow((v - onset) / span, power);
+    std::vector<VoltCurrentPoint> points;
+    for (int k = 0; first + k * step <= last + 1e-9; ++k) {
+        const double v = first + k * step;
+        const double counts = std::max(0.0, std::round(curve(v) + noise * r.normal()));
+        points.push_back({v, counts * CountMilliamps});
+    }
+    return points;
+}
+
+inline constexpr double SweepSteps[] = {0.25, 0.5, 1.0, 2.0};
+
+// A sweep of the family: steps of 0.25 to 2 V, a plateau level of 20 to 300 counts, noise of 0
+// to 2 counts, the knees anywhere between samples, the plateau 2 to 20 samples wide (shapes
+// whose true flat region holds fewer than two samples are drawn again).
+inline GeneratedSweep generateSweep(SweepRandom& r, SweepFamily family)
+{
+    for (;;) {
+        GeneratedSweep g;
+        g.family = family;
+        const double h = g.step = SweepSteps[r.integer(0, 3)];
+        const double noise = family == SweepFamily::NoisyConvex ? r.uniform(1.0, 2.0) : r.uniform(0.0, 2.0);
+        const double level = family == SweepFamily::NoisyConvex ? std::exp(r.uniform(std::log(20.0), std::log(60.0)))
+                                                                : std::exp(r.uniform(std::log(20.0), std::log(300.0)));
+        char text[256];
+
+        const bool flatless = std::find(std::begin(FlatlessFamilies), std::end(FlatlessFamilies), family)
+                              != std::end(FlatlessFamilies);
+        if (flatless) {
+            const double first = std::round(r.uniform(0.0, 6.0) / h) * h;
+            const double span = std::max(r.uniform(10.0, 50.0), 8.0 * h);
+            const double onset = first - r.uniform(0.5 * h, 4.0);
+            double power = 1.0;
+            if (family == SweepFamily::Convex || family == SweepFamily::NoisyConvex)
+                power = r.uniform(1.5, 3.0);
+            else if (family == SweepFamily::Concave)
+                power = r.uniform(0.3, 0.7);
+            const bool exponential = family != SweepFamily::Linear && family != SweepFamily::Concave && r.integer(0, 1);
+            const double rate = r.uniform(2.0, 6.0) / span;
+            const auto curve = [=](double v) {
+                if (exponential)
+                    return level * std::exp(rate * (v - first - span));
+                return level * std::pow(std::max(0.0, v - onset) / (first + span - onset), power);
+            };
+            g.points = readSweep(r, curve, first, first + span, h, noise);
+            std::snprintf(text, sizeof text, "%s %s %.2f to %.0f counts, step %g V, noise %.2f counts",
+                          familyName(family), exponential ? "exponential rate" : "power", exponential ? rate : power,
+                          level, h, noise);
+            g.shape = text;
+            return g;
         }
-    };
-    static const char* const names[] = {"linear", "exponential", "power law"};
-    for (double v = start; v <= start + span + 1e-9; v += h)
-        g.points.push_back({v, curve(v) * (1.0 + noise * r.normal())});
-    g.shape = std::string(names[kind]) + (kind == 1 ? " at " + std::to_string(rate * 100) + " %/V"
-                                                    : kind == 2 ? " power " + std::to_string(power) : std::string())
-        + ", step " + std::to_string(h) + " V, noise " + std::to_string(noise * 100) + " %";
-    return g;
+
+        const double onset = r.uniform(1.0, 6.0);  // where the cell starts to conduct
+        const double riseVolts = r.uniform(1.0, 10.0);
+        const double flatSlope = family == SweepFamily::SlopedPlateau ? r.uniform(0.0, 0.02) : r.uniform(0.0, 0.005);
+        const double width = std::min(r.uniform(1.5, 20.5) * h, 30.0);
+        const double gasSlope = r.uniform(0.05, 0.5);  // share of the level per volt past the knee
+        const int gasKind = r.integer(0, 1);          // straight from a corner, or quadratic from one
+
+        std::function<double(double)> etch;
+        double knee = onset + riseVolts;  // where the etching rise is done, about
+        switch (family) {
+        case SweepFamily::TanhRise: {
+            const double a = riseVolts / 2.0;
+            etch = [=](double v) { return v <= onset ? 0.0 : std::tanh((v - onset) / a); };
+            knee = onset + 1.62 * a;  // sech^2 down to a quarter of the mean slope
+            break;
+        }
+        case SweepFamily::LogisticRise: {
+            const double a = riseVolts / 6.0, middle = onset + riseVolts / 2.0;
+            etch = [=](double v) { return 1.0 / (1.0 + std::exp(-(v - middle) / a)); };
+            knee = middle + 3.0 * a;
+            break;
+        }
+        default:
+            etch = [=](double v) { return std::clamp((v - onset) / riseVolts, 0.0, 1.0); };
+            break;
+        }
+        const double gasFrom = knee + width;
+        std::function<double(double)> gas;
+        double gasEnd = 0.0;
+        if (family == SweepFamily::ExponentialGas) {
+            const double scale = r.uniform(1.0, 4.0);
+            // 2 % of the level at the plateau's planned end, rising exponentially with no corner.
+            gas = [=](double v) { return 0.02 * std::exp((v - gasFrom) / scale); };
+            gasEnd = gasFrom + scale * std::log(r.uniform(25.0, 150.0));
+        } else if (gasKind == 0) {
+            gas = [=](double v) { return v <= gasFrom ? 0.0 : gasSlope * (v - gasFrom); };
+            gasEnd = gasFrom + r.uniform(1.0, 3.0) / gasSlope;
+        } else {
+            const double curvature = gasSlope * gasSlope / 2.0;
+            gas = [=](double v) { return v <= gasFrom ? 0.0 : curvature * (v - gasFrom) * (v - gasFrom); };
+            gasEnd = gasFrom + std::sqrt(r.uniform(1.0, 3.0) / curvature);
+        }
+        const auto curve = [=](double v) { return level * (etch(v) * (1.0 + flatSlope * (v - knee)) + gas(v)); };
+
+        // From a little before the cell conducts, on the step's grid, to past the gas knee.
+        const double first = std::max(0.0, std::floor((onset - r.uniform(0.0, 3.0)) / h) * h);
+        const double last = std::max(gasEnd, gasFrom + 3.0 * h);
+        const auto truth = truePlateau(curve, first, last, (knee + gasFrom) / 2.0);
+        if (!truth)
+            continue;
+        g.hasPlateau = true;
+        g.fromVolts = truth->first;
+        g.toVolts = truth->second;
+        g.points = readSweep(r, curve, first, last, h, noise);
+        for (const VoltCurrentPoint& p : g.points)
+            g.plateauPoints += p.volts >= g.fromVolts && p.volts <= g.toVolts;
+        // At least a sample past each edge, and the plateau 2 to 20 samples wide.
+        if (g.plateauPoints < 2 || g.plateauPoints > 20 || g.fromVolts < first + h || g.toVolts > last - h)
+            continue;
+        std::snprintf(text, sizeof text,
+                      "%s: onset %.2f V, rise %.2f V, plateau %.2f-%.2f V (%d samples) at %.0f counts, %.2f %%/V, "
+                      "%s gas %.2f/V, step %g V, noise %.2f counts",
+                      familyName(family), onset, riseVolts, g.fromVolts, g.toVolts, g.plateauPoints, level,
+                      flatSlope * 100, family == SweepFamily::ExponentialGas ? "exponential" : gasKind ? "quadratic" : "straight",
+                      gasSlope, h, noise);
+        g.shape = text;
+        return g;
+    }
 }
 
 // Whether the finder's answer for a generated sweep is right: a plateau with both edges within
-// one step of the generated ones, or none where none was generated.
+// one step of the true ones, or none where there is none.
 inline bool judgedRight(const GeneratedSweep& g, const std::optional<VoltPlateau>& found)
 {
     if (!g.hasPlateau)

@@ -21,6 +21,8 @@ struct SyntheticRun {
     double fade = 0.0;
     double noise = 0.0;
     int evaluationsPerDip = 20;
+    int stepAt = -1;    // from this evaluation on the current is `step` lower (a bath change)
+    double step = 0.0;
 
     std::vector<HalfCycleRecord> history(int evaluations) const
     {
@@ -31,7 +33,8 @@ struct SyntheticRun {
             seconds += 0.5 + (sinceDip == 0 ? 2.0 : 0.0);
             const double wobble = ((i * 37) % 11 - 5) / 5.0;  // -1 .. 1
             const double average = start * std::exp(-decay * total + growth * i)
-                                   * (1.0 - fade * sinceDip / (evaluationsPerDip - 1.0)) * (1.0 + noise * wobble);
+                                   * (1.0 - fade * sinceDip / (evaluationsPerDip - 1.0)) * (1.0 + noise * wobble)
+                                   * (stepAt >= 0 && i >= stepAt ? 1.0 - step : 1.0);
             total += average;
             h.push_back({seconds, 0.5 * (i + 1), average, total, sinceDip});
         }
@@ -88,6 +91,22 @@ TEST(EstimateFinish, MinimumCurrentFollowsTheDecay)
                 << c.name << " at " << share << ": estimated " << estimate->atSeconds << " s, finished at " << finish;
         }
     }
+}
+
+// A current that stepped down some way back is foretold from the readings since the step, not
+// from a line drawn across it.
+TEST(EstimateFinish, AStepInTheCurrentIsFollowed)
+{
+    const SyntheticRun run{.decay = 2e-6, .fade = 0.1, .noise = 0.01, .stepAt = 500, .step = 0.15};
+    const std::vector<HalfCycleRecord> h = run.history(20000);
+    const double finish = actualFinish(h, 150.0);
+    ASSERT_GT(finish, 0.0);
+    const std::size_t now = 800;
+    ASSERT_LT(h[now].seconds, finish);
+    const auto estimate = estimateFinish(std::span(h).first(now + 1), minimumOnly(150.0));
+    ASSERT_TRUE(estimate);
+    EXPECT_LE(std::abs(estimate->atSeconds - finish) / (finish - h[now].seconds), 0.05)
+        << "estimated " << estimate->atSeconds << " s, finished at " << finish << " s";
 }
 
 TEST(EstimateFinish, NothingWhenTheCurrentIsNotFallingTowardTheLimit)
