@@ -20,12 +20,12 @@ namespace velmar {
 // control the operator sets, how to set it and by how much a key moves it.
 struct InstrumentReading {
     QAccessible::Role role = QAccessible::Indicator;
-    std::function<double()> value;
-    std::function<double()> minimum;
-    std::function<double()> maximum;
-    std::function<QString()> spoken;
+    std::function<double()> value = {};
+    std::function<double()> minimum = {};
+    std::function<double()> maximum = {};
+    std::function<QString()> spoken = {};
     // Empty: the control only shows a value (read-only to assistive technology as well).
-    std::function<void(double)> set;
+    std::function<void(double)> set = {};
     double step = 0;
 };
 

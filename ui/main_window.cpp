@@ -404,8 +404,10 @@ void TForm1::describeInstruments()
         return QLocale().toString(value, 'f', decimals) + u' ' + QLatin1String(unit);
     };
     const auto positionOf = [](TiPositionComponent* c) {
-        return InstrumentReading{QAccessible::Indicator, [c] { return c->position(); },
-                                 [c] { return c->positionMin(); }, [c] { return c->positionMax(); }};
+        return InstrumentReading{.role = QAccessible::Indicator,
+                                 .value = [c] { return c->position(); },
+                                 .minimum = [c] { return c->positionMin(); },
+                                 .maximum = [c] { return c->positionMax(); }};
     };
     InstrumentReading knob = positionOf(iKnob1);
     knob.role = QAccessible::Dial;
@@ -434,15 +436,20 @@ void TForm1::describeInstruments()
     describeInstrument(iAngularGauge1, meter);
 
     TiSevenSegmentAnalog* readout = iSevenSegmentAnalog1;
-    describeInstrument(readout, {QAccessible::StaticText, [readout] { return readout->value(); },
-                                 [] { return -TiSevenSegmentAnalog::MaxValue; },
-                                 [] { return TiSevenSegmentAnalog::MaxValue; },
-                                 [readout, spoken] { return spoken(readout->value(), readout->precision(), "milliamperes"); }});
+    describeInstrument(readout, {.role = QAccessible::StaticText,
+                                 .value = [readout] { return readout->value(); },
+                                 .minimum = [] { return -TiSevenSegmentAnalog::MaxValue; },
+                                 .maximum = [] { return TiSevenSegmentAnalog::MaxValue; },
+                                 .spoken = [readout, spoken] {
+                                     return spoken(readout->value(), readout->precision(), "milliamperes");
+                                 }});
 
     TiLedRound* lamp = iLedRound1;
-    describeInstrument(lamp, {QAccessible::StatusBar, [lamp] { return lamp->active() ? 1.0 : 0.0; },
-                              [] { return 0.0; }, [] { return 1.0; },
-                              [lamp] { return lamp->active() ? QStringLiteral("on") : QStringLiteral("off"); }});
+    describeInstrument(lamp, {.role = QAccessible::StatusBar,
+                              .value = [lamp] { return lamp->active() ? 1.0 : 0.0; },
+                              .minimum = [] { return 0.0; },
+                              .maximum = [] { return 1.0; },
+                              .spoken = [lamp] { return lamp->active() ? QStringLiteral("on") : QStringLiteral("off"); }});
 
     // What the operator turns is told at once; what follows the instrument, at a pace a
     // listener can follow (the readout's value once a second, not every frame).

@@ -100,9 +100,10 @@ TEST_P(RoutineOrder, TheWireShowsTheClicksRoutineWholeInsideTheOther)
     nest(c.outer, c.trigger, c.afterMs, form.get()->*c.button);
 
     EXPECT_EQ(sent(), c.wire);
-    if (*c.logged)
+    if (*c.logged) {
         EXPECT_TRUE(log.messages(QStringLiteral("velmar.run"), QtInfoMsg).contains(QString::fromLatin1(c.logged)))
             << log.messages(QStringLiteral("velmar.run"), QtInfoMsg).join(u'\n').toStdString();
+    }
     EXPECT_EQ(form->BitBtn1->text(), QStringLiteral("Run"));
     EXPECT_EQ(form->Button10->text(), QStringLiteral("Start Test"));
 }
