@@ -121,11 +121,11 @@ void Controller::takePoint(const TakenPoint& p)
     switch (p.kind) {
     case RecordKind::Polish:
         plot->ChannelAt(1)->AddPoint(p.x, p.total);
-        records.polishRow(p.x, p.current, p.total);
+        records.polishRow(p.x, p.measured);
         progress.halfCycleEvaluated(p.current, p.cyclesMet, p.minimumMet, p.totalMet);
         break;
     case RecordKind::ViTest:
-        records.viTestRow(static_cast<int>(p.x), p.current, p.zeroOffset);
+        records.viTestRow(static_cast<int>(p.x), p.measured, p.zeroOffset);
         progress.testPointTaken(p.x, p.current);
         break;
     case RecordKind::Manual:

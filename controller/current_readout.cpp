@@ -8,11 +8,31 @@
 
 #include <QLabel>
 
+#include <limits>
+
 namespace velmar {
 
 double AverageOfLastThree(const ControllerState& s)
 {
     return (0.0 + s.CurrentSamples[1] + s.CurrentSamples[2] + s.CurrentSamples[3]) / 3.0;
+}
+
+double AverageOfFreshReadings(const ControllerState& s, std::uint64_t fresh)
+{
+    if (fresh >= 3)
+        return AverageOfLastThree(s);
+    if (fresh == 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    // Back from the slot written last, through slots 3, 2, 1 in turn.
+    std::int32_t slot = s.SampleSlot - 1;
+    double sum = 0.0;
+    for (std::uint64_t i = 0; i < fresh; ++i) {
+        if (slot < 1 || slot > 3)
+            slot = 3;
+        sum += s.CurrentSamples[static_cast<std::size_t>(slot)];
+        --slot;
+    }
+    return sum / static_cast<double>(fresh);
 }
 
 double CurrentReadout::ReadCurrentFrame() { return show(stream_.ReadCurrentFrame()); }
@@ -39,6 +59,7 @@ double CurrentReadout::show(const StreamRead& read)
     }
 
     ui_.iLedRound1->setActive(true);
+    ++state_.FlaggedReadings;
     state_.RawCurrent = v - CurrentFrame::Flag;
     // The difference wraps as a 32-bit integer would; the product is taken in extended
     // precision and then stored as a double.

@@ -178,6 +178,7 @@ Task<void> PolishRun::RunPolishLoop()
     ui.iPlot1->LabelAt(1)->setCaption(QStringLiteral(" "));
     const int strokes = StrToInt(ui.Edit4->text());
     c_.progress.polishStarted();
+    c_.halfCycle.markReadings();
     co_await commands.SendCommand(protocol::relay(true));
 
     while (active()) {

@@ -100,6 +100,12 @@ QList<RecordSetting> RunRecords::settings(RecordKind kind) const
         out.append({QStringLiteral("MinimumCurrent"), ui.Edit2->text()});
         out.append({QStringLiteral("TotalCharge"), ui.Edit3->text()});
     }
+    if (kind == RecordKind::Polish) {
+        // A run never switches the supply output itself: it polishes with whatever the Power
+        // button left.
+        out.append({QStringLiteral("SupplyOutputAtStart"),
+                    c_.failSafe.outputMayBeOn() ? QStringLiteral("on") : QStringLiteral("off")});
+    }
     out.append({QStringLiteral("CurrentCal"), csvNumberText(s.CurrentCal)});
     out.append({QStringLiteral("ZeroOffset"), QString::number(s.ZeroOffset)});
     return out;
@@ -134,14 +140,22 @@ double RunRecords::elapsedSeconds(const Open& open) const
     return static_cast<double>(std::uint32_t(until - open.startTick)) / 1000.0;
 }
 
-void RunRecords::polishRow(double cycle, double current, double total)
+void RunRecords::countOutput(Open& open) const
 {
-    Q_UNUSED(total);
+    ++open.rowsTaken;
+    if (c_.failSafe.outputMayBeOn())
+        ++open.rowsWithOutputOn;
+}
+
+void RunRecords::polishRow(double cycle, double current)
+{
     if (Open* open = newest(RecordKind::Polish)) {
         // Counted from this run's start: the chart's cycle and total go on from the last run
-        // unless it was cleared.
+        // unless it was cleared. A half cycle that measured nothing adds nothing.
         ++open->evaluations;
-        open->total += current;
+        if (!qIsNaN(current))
+            open->total += current;
+        countOutput(*open);
         open->xLow = std::min(open->xLow, cycle);
         open->xHigh = std::max(open->xHigh, cycle);
         open->record->addPolishRow(rowTime(*open), elapsedSeconds(*open), 0.5 * double(open->evaluations), current,
@@ -154,6 +168,7 @@ void RunRecords::viTestRow(int volts, double current, int zeroOffset)
     if (Open* open = newest(RecordKind::ViTest)) {
         open->xLow = std::min(open->xLow, double(volts));
         open->xHigh = std::max(open->xHigh, double(volts));
+        countOutput(*open);
         open->record->addViTestRow(rowTime(*open), volts, current, zeroOffset);
     }
 }
@@ -238,6 +253,13 @@ void RunRecords::endByError(RecordKind kind, const QString& message)
 QList<RecordSetting> RunRecords::results(RecordKind kind, const Open& open) const
 {
     QList<RecordSetting> out;
+    if (kind != RecordKind::Manual && open.rowsTaken > 0) {
+        // Whether current could flow at all while the rows were taken.
+        const QString output = open.rowsWithOutputOn == open.rowsTaken ? QStringLiteral("on")
+                               : open.rowsWithOutputOn == 0            ? QStringLiteral("off")
+                                                                       : QStringLiteral("partly");
+        out.append({QStringLiteral("SupplyOutput"), output});
+    }
     if (kind == RecordKind::ViTest) {
         // Absent when the sweep showed none: a reader finds no number to mistake for one.
         if (const std::optional<VoltPlateau> plateau = c_.progress.plateau()) {

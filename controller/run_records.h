@@ -35,8 +35,10 @@ public:
     // while the last one winds down): rows go to the newest record of the kind.
     void begin(RecordKind kind);
 
-    // One row each, the values as the chart receives them.
-    void polishRow(double cycle, double current, double total);
+    // One row each. A polish run's and a test's current is what was measured during the half
+    // cycle or step alone, NaN when nothing was (an empty field in the row); a manual
+    // recording's is the chart's.
+    void polishRow(double cycle, double current);
     void viTestRow(int volts, double current, int zeroOffset);
     void manualRow(double elapsedSeconds, double current);
 
@@ -83,6 +85,9 @@ private:
         // The run's own count: a chart that was not cleared carries on the last run's.
         long long evaluations = 0;
         double total = 0.0;
+        // Rows taken with the supply output on, and all rows.
+        long long rowsWithOutputOn = 0;
+        long long rowsTaken = 0;
         std::vector<RecordEnd> criteriaMet;
         // The X range of the run's points on the chart, for pictures of the whole run.
         double xLow = qInf();
@@ -97,6 +102,7 @@ private:
     // The time of a row now: the end's once the end has been noted.
     qint64 rowTime(const Open& open) const;
     double elapsedSeconds(const Open& open) const;
+    void countOutput(Open& open) const;
     QList<RecordSetting> results(RecordKind kind, const Open& open) const;
     RecordPictures wholeRunPictures(const Open& open) const;
     void finish(RecordKind kind, const QString& reason, Tell tell);

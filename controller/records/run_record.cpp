@@ -18,7 +18,11 @@ const QByteArray kIniPreamble =
     "; A record of the Kestrom electropolishing instrument: data.csv holds the rows, chart.png\n"
     "; and chart.svg the chart at the end. Currents in mA, voltages in V, positions in motor\n"
     "; steps below the top and in mm, times ISO 8601 local time. An EndReason of \"incomplete\"\n"
-    "; means the program ended before the record did.\n";
+    "; means the program ended before the record did.\n"
+    "; A row's current_mA is the mean of the readings taken during that half cycle or step\n"
+    "; alone; it is empty when none came (no current flowed: the supply output was off).\n"
+    "; SupplyOutput in [Result] says whether the output was on at every row, at none, or\n"
+    "; partly.\n";
 
 // The columns after the time, each with its unit and written to the resolution of what it
 // holds: times to the millisecond, currents (three raw counts averaged) to a microampere, the

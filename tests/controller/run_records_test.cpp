@@ -287,6 +287,52 @@ TEST_F(Records, AVoltCurrentTestThatFoundAPlateauKeepsItInItsResult)
     EXPECT_EQ(ini(folder, "Result", "suggested_volts").toDouble(), plateau->suggestedVolts);
 }
 
+// A test leaves its last currents in the sample slots and switches the output off; a run
+// after it measures no current unless the Power button switches the output on again. The
+// chart keeps averaging the slots; the record holds only what each half cycle measured.
+TEST_F(Records, ARowHoldsOnlyTheCurrentMeasuredDuringItsHalfCycle)
+{
+    for (const bool outputOn : {false, true}) {
+        SCOPED_TRACE(outputOn ? "output on" : "output off");
+        QDir(recordsFolder()).removeRecursively();
+        form->Edit6->setText("10");
+        form->Edit7->setText("11");
+        clickFromEventLoop(form->Button10);
+        ASSERT_EQ(commands().last(), "SP 1024 0");
+        if (outputOn)
+            click(form->Button11);  // Power On
+        form->Button13->click();  // Clear Chart
+        form->Edit1->setText("1");
+        form->Edit4->setText("2");
+        QDir(recordsFolder()).removeRecursively();
+
+        clickFromEventLoop(form->BitBtn1);
+
+        const QString folder = onlyRecord();
+        const QList<QStringList> lines = csvLines(folder + "/data.csv");
+        ASSERT_EQ(lines.size() - 1, channel(0).Count());
+        ASSERT_GE(channel(0).Count(), 3);
+        double total = 0.0;
+        for (int i = 1; i < lines.size(); ++i) {
+            ASSERT_EQ(lines[i].size(), 5);
+            EXPECT_GT(channel(0).DataY(i - 1), 10.0);  // the chart's average, old or new
+            if (outputOn) {
+                EXPECT_GT(lines[i][3].toDouble(), 10.0) << lines[i][3].toStdString();
+                total += lines[i][3].toDouble();
+            } else {
+                EXPECT_EQ(lines[i][3], "");  // nothing was measured
+            }
+            EXPECT_NEAR(lines[i][4].toDouble(), total, 0.0005 * i);
+        }
+        EXPECT_EQ(ini(folder, "Settings", "SupplyOutputAtStart"), outputOn ? "on" : "off");
+        EXPECT_EQ(ini(folder, "Result", "SupplyOutput"), outputOn ? "on" : "off");
+        EXPECT_EQ(ini(folder, "Result", "Total"), lines.last()[4]);
+        EXPECT_EQ(ini(folder, "Result", "LastCurrent"), lines.last()[3]);
+        if (outputOn)
+            click(form->Button11);  // Power Off
+    }
+}
+
 // A second run on a chart that was not cleared: the chart carries on, the record starts from
 // nothing, in data.csv and in record.ini alike.
 TEST_F(Records, ARecordCountsItsOwnRunOnly)
