@@ -35,6 +35,9 @@ struct ControllerState : LinkState {
     // program started. Slots 1 to 3 keep the last three however old they are; this count
     // tells a routine which of them were taken since a moment it marked.
     std::uint64_t FlaggedReadings = 0;
+    // Not one of the original variables: the charge that has flowed since the program started,
+    // in coulombs: each frame's current held until the next frame came.
+    double ChargeCoulombs = 0.0;
 
     // Polish run
     double CycleNumber = 0.0;

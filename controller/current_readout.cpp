@@ -4,6 +4,7 @@
 #include "controller/main_window_controls.h"
 #include "device/current_stream.h"
 #include "platform/number_format.h"
+#include "platform/platform_services.h"
 #include "widgets/displays/tiledround.h"
 
 #include <QLabel>
@@ -35,6 +36,17 @@ double AverageOfFreshReadings(const ControllerState& s, std::uint64_t fresh)
     return sum / static_cast<double>(fresh);
 }
 
+void CurrentReadout::integrate(double current)
+{
+    const std::uint32_t now = platform().tickCount();
+    // mA times ms is a microcoulomb.
+    if (frameSeen_)
+        state_.ChargeCoulombs += heldCurrent_ * static_cast<double>(std::uint32_t(now - lastFrameTick_)) * 1e-6;
+    frameSeen_ = true;
+    lastFrameTick_ = now;
+    heldCurrent_ = current;
+}
+
 double CurrentReadout::ReadCurrentFrame() { return show(stream_.ReadCurrentFrame()); }
 
 double CurrentReadout::show(const StreamRead& read)
@@ -55,6 +67,7 @@ double CurrentReadout::show(const StreamRead& read)
     if (v < CurrentFrame::Flag) {
         ui_.iLedRound1->setActive(false);
         samples[0] = 0.0;
+        integrate(0.0);
         return samples[0];
     }
 
@@ -67,6 +80,7 @@ double CurrentReadout::show(const StreamRead& read)
                                                       static_cast<std::uint32_t>(state_.ZeroOffset));
     samples[0] = static_cast<double>(static_cast<long double>(difference) *
                                      static_cast<long double>(state_.CurrentCal));
+    integrate(samples[0]);
 
     const std::int32_t slot = state_.SampleSlot;
     if (slot >= 0 && slot < static_cast<std::int32_t>(samples.size()))

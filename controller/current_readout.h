@@ -36,9 +36,15 @@ public:
     double show(const StreamRead& read);
 
 private:
+    // Adds the current held since the last frame, over the time since it, to ChargeCoulombs.
+    void integrate(double current);
+
     ControllerState& state_;
     CurrentStream& stream_;
     MainWindowControls& ui_;
+    double heldCurrent_ = 0.0;
+    std::uint32_t lastFrameTick_ = 0;
+    bool frameSeen_ = false;
 };
 
 }  // namespace velmar

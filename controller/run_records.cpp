@@ -69,6 +69,7 @@ void RunRecords::begin(RecordKind kind)
     Open open;
     open.record = std::make_unique<RunRecord>(kind, recordsFolder(), platform().now(), ui.Edit5->text(), settings(kind));
     open.startTick = platform().tickCount();
+    open.chargeAtStart = c_.state.ChargeCoulombs;
     open_[index(kind)].push_back(std::move(open));
 }
 
@@ -150,6 +151,9 @@ void RunRecords::countOutput(Open& open) const
 void RunRecords::polishRow(double cycle, double current)
 {
     if (Open* open = newest(RecordKind::Polish)) {
+        if (open->criterionRowWritten)
+            return;
+        open->criterionRowWritten = !open->criteriaMet.empty();
         // Counted from this run's start: the chart's cycle and total go on from the last run
         // unless it was cleared. A half cycle that measured nothing adds nothing.
         ++open->evaluations;
@@ -159,8 +163,14 @@ void RunRecords::polishRow(double cycle, double current)
         open->xLow = std::min(open->xLow, cycle);
         open->xHigh = std::max(open->xHigh, cycle);
         open->record->addPolishRow(rowTime(*open), elapsedSeconds(*open), 0.5 * double(open->evaluations), current,
-                                   open->total);
+                                   open->total, c_.state.ChargeCoulombs - open->chargeAtStart);
     }
+}
+
+void RunRecords::polishHalfCycleMade()
+{
+    if (Open* open = newest(RecordKind::Polish))
+        ++open->halfCyclesMade;
 }
 
 void RunRecords::viTestRow(int volts, double current, int zeroOffset)
@@ -259,6 +269,16 @@ QList<RecordSetting> RunRecords::results(RecordKind kind, const Open& open) cons
                                : open.rowsWithOutputOn == 0            ? QStringLiteral("off")
                                                                        : QStringLiteral("partly");
         out.append({QStringLiteral("SupplyOutput"), output});
+    }
+    if (kind == RecordKind::ViTest && open.xLow <= open.xHigh) {
+        // The sweep stops below MaxVolts: what it measured, said where nobody has to know that.
+        out.append({QStringLiteral("SweptFromVolts"), csvNumberText(open.xLow)});
+        out.append({QStringLiteral("SweptToVolts"), csvNumberText(open.xHigh)});
+    }
+    if (kind == RecordKind::Polish) {
+        out.append({QStringLiteral("Cycles"), csvNumberText(0.5 * double(open.halfCyclesMade), 1)});
+        // Until now: the relay went off at the run's end, not at its last row.
+        out.append({QStringLiteral("Charge"), csvNumberText(c_.state.ChargeCoulombs - open.chargeAtStart, 6)});
     }
     if (kind == RecordKind::ViTest) {
         // Absent when the sweep showed none: a reader finds no number to mistake for one.

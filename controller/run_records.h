@@ -41,6 +41,9 @@ public:
     void polishRow(double cycle, double current);
     void viTestRow(int volts, double current, int zeroOffset);
     void manualRow(double elapsedSeconds, double current);
+    // A polish run's stroke moved the electrode half a cycle: down to End Polish, or back up
+    // after such a move down. What the record's Cycles counts.
+    void polishHalfCycleMade();
 
     // How the newest record of `kind` will end, when that is known before its loop returns
     // (a finish criterion, a stop click, the window's close). The first reason stands.
@@ -85,6 +88,13 @@ private:
         // The run's own count: a chart that was not cleared carries on the last run's.
         long long evaluations = 0;
         double total = 0.0;
+        // The charge counter at the start, and the half cycles the electrode made.
+        double chargeAtStart = 0.0;
+        long long halfCyclesMade = 0;
+        // The row of the evaluation that met a finish criterion has been written: the
+        // evaluation after it in the same stroke measured nothing new (no move came between)
+        // and is charted, not recorded.
+        bool criterionRowWritten = false;
         // Rows taken with the supply output on, and all rows.
         long long rowsWithOutputOn = 0;
         long long rowsTaken = 0;
