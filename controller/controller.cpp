@@ -2,6 +2,7 @@
 
 #include "controller/settings_file.h"
 #include "device/protocol.h"
+#include "platform/dialogs.h"
 #include "platform/log.h"
 #include "platform/platform_services.h"
 #include "timers/tithreadtimers.h"
@@ -192,17 +193,56 @@ Task<void> Controller::FormClose()
     platform().terminate();
 }
 
+QString Controller::ExitQuestion(bool polishing)
+{
+    return polishing ? QStringLiteral("A polish run is in progress. Stop it and exit?")
+                     : QStringLiteral("A volt vs current test is in progress. Stop it and exit?");
+}
+
 void Controller::Exit()
 {
+    if (exiting_ || exitAsked_)
+        return;
+    // A key pressed by mistake must not end a run that may have been going for hours.
+    const bool polishing = polishRun.offersStop();
+    if (!polishing && !voltCurrentTest.offersStop()) {
+        exitNow();
+        return;
+    }
+    exitAsked_ = true;
+    openQuestion(ExitQuestion(polishing), [this](bool yes) {
+        exitAsked_ = false;
+        if (yes)
+            exitNow();
+    });
+}
+
+void Controller::exitNow()
+{
+    exiting_ = true;
     failSafe.stopSupervision("File > Exit", RecordEnd::ProgramEnded);
     routines.launch(
-        [](Controller& c) -> Task<void> {
-            // The run or test winds down at once (its pauses are cut and its commands held), so
-            // its record is closed before the program ends.
-            co_await c.woundDown();
-            platform().terminate();
-        }(*this),
-        {}, Nesting::Beside);
+        exitAfterWindingDown(),
+        [this](std::exception_ptr error) {
+            if (!error)
+                return;
+            // The save failed: the program stays, and Exit can be tried again.
+            exiting_ = false;
+            reportRoutineError(error);
+        },
+        Nesting::Beside);
+}
+
+Task<void> Controller::exitAfterWindingDown()
+{
+    // The run or test winds down at once (its pauses are cut and its commands held), so its
+    // record is closed before the program ends.
+    co_await woundDown();
+    // The taught positions are the operator's work: saved as the close saves them, once they
+    // have been read.
+    if (state.SettingsLoaded)
+        SaveSettings(state);
+    platform().terminate();
 }
 
 void Controller::beginSignalClose(int signal)

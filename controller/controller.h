@@ -40,9 +40,13 @@ public:
     // taught positions are saved (once they have been read), and "X" goes out. A failed save
     // ends the routine with its error (the close stops there and "X" is not sent).
     Task<void> FormClose();
-    // "File" > "Exit": the program ends without saving or "X", but not with the instrument
-    // left on: a run or test is stopped, the safe state sent, then the program asked to end.
+    // "File" > "Exit": the program ends without "X", but not with the instrument left on and
+    // not without the taught positions: a run or test in progress is stopped only once the
+    // operator has said so (Yes to ExitQuestion), the safe state sent, the positions saved as
+    // the close saves them, then the program asked to end. A failed save ends the routine with
+    // its error, and the program stays.
     void Exit();
+    static QString ExitQuestion(bool polishing);
     // A signal asks the program to end, and nobody may be there to answer anything: the
     // instrument is switched off at once, an exchange waiting for its reply gives up, and the
     // close that follows (FormClose, now or once a run or test has wound down) sends "X"
@@ -104,7 +108,12 @@ public:
     Routines routines;
 
 private:
+    Task<void> exitAfterWindingDown();
+    void exitNow();
+
     bool closingForSignal_ = false;
+    bool exitAsked_ = false;
+    bool exiting_ = false;
     int exitStatus_ = 0;
 };
 

@@ -48,6 +48,13 @@ void PlatformServices::openDialog(DialogKind kind, const QString& text, std::fun
     answerLater(std::move(answered));
 }
 
+void PlatformServices::openQuestion(const QString& text, std::function<void(bool yes)> answered)
+{
+    (void)text;
+    if (answered)
+        answerLater([answered = std::move(answered)] { answered(false); });
+}
+
 PlatformServices& platform() { return installed ? *installed : defaultServices(); }
 
 PlatformServices* installPlatform(PlatformServices* services)

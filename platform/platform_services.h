@@ -43,6 +43,10 @@ public:
     // latest in front: platform/dialogs.h shows them one after another. By default the dialog
     // is shown by the modal call above, and `answered` is queued after it.
     virtual void openDialog(DialogKind kind, const QString& text, std::function<void()> answered);
+    // A question the operator answers Yes or No (caption = the application's title, question
+    // icon, No the default, Escape answers No), opened as openDialog opens its box; `answered`
+    // is told the answer from the event loop. By default nobody is asked and the answer is No.
+    virtual void openQuestion(const QString& text, std::function<void(bool yes)> answered);
 
     virtual void beep() = 0;
 

@@ -72,6 +72,23 @@ void QtPlatformServices::showMessage(const QString& text) { showBox(DialogKind::
 
 void QtPlatformServices::showApplicationError(const QString& text) { showBox(DialogKind::ApplicationError, text); }
 
+void QtPlatformServices::openBox(QMessageBox* box, std::function<void(int result)> finished)
+{
+    // Application-modal as under exec(); QDialog::open() would make it window-modal, which
+    // leaves the program's other windows (the About window) usable behind it.
+    box->setWindowModality(Qt::ApplicationModal);
+    // finished comes again with every later done() (two ways of dismissing may both reach
+    // it), the answer only once.
+    QObject::connect(box, &QDialog::finished, box, [box, finished = std::move(finished)](int result) mutable {
+        box->deleteLater();
+        if (const std::function<void(int)> call = std::exchange(finished, {}))
+            call(result);
+    });
+    openBoxes_.removeAll(nullptr);
+    openBoxes_ << box;
+    box->show();
+}
+
 void QtPlatformServices::openDialog(DialogKind kind, const QString& text, std::function<void()> answered)
 {
     std::unique_ptr<QMessageBox> made = makeBox(kind, text);
@@ -79,20 +96,33 @@ void QtPlatformServices::openDialog(DialogKind kind, const QString& text, std::f
         answerLater(std::move(answered));
         return;
     }
-    QMessageBox* box = made.release();
-    // Application-modal as under exec(); QDialog::open() would make it window-modal, which
-    // leaves the program's other windows (the About window) usable behind it.
-    box->setWindowModality(Qt::ApplicationModal);
-    // finished comes again with every later done() (two ways of dismissing may both reach
-    // it), the answer only once.
-    QObject::connect(box, &QDialog::finished, box, [box, answered = std::move(answered)]() mutable {
-        box->deleteLater();
-        if (const std::function<void()> call = std::exchange(answered, {}))
-            call();
+    openBox(made.release(), [answered = std::move(answered)](int) {
+        if (answered)
+            answered();
     });
-    openBoxes_.removeAll(nullptr);
-    openBoxes_ << box;
-    box->show();
+}
+
+void QtPlatformServices::openQuestion(const QString& text, std::function<void(bool yes)> answered)
+{
+    const QString caption = QGuiApplication::applicationDisplayName();
+    WriteTranscript(QStringLiteral("dialog"), caption + QStringLiteral(": ") + text);
+    qCInfo(lcDialog).noquote() << caption + QStringLiteral(": ") + text;
+    // Nobody is there to answer: the cautious answer.
+    if (dismissing_) {
+        answerLater([answered = std::move(answered)] {
+            if (answered)
+                answered(false);
+        });
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                                QApplication::activeWindow());
+    box->setDefaultButton(QMessageBox::No);
+    box->setEscapeButton(QMessageBox::No);
+    openBox(box, [answered = std::move(answered)](int result) {
+        if (answered)
+            answered(result == QMessageBox::Yes);
+    });
 }
 
 void QtPlatformServices::beep() { QApplication::beep(); }

@@ -23,6 +23,7 @@ public:
     void showApplicationError(const QString& text) override;
     // An application-modal box like the ones above, shown without waiting for it.
     void openDialog(DialogKind kind, const QString& text, std::function<void()> answered) override;
+    void openQuestion(const QString& text, std::function<void(bool yes)> answered) override;
     void beep() override;
     std::uint32_t tickCount() override;
     QDateTime now() override;
@@ -45,6 +46,8 @@ private:
     // answers any more).
     std::unique_ptr<QMessageBox> makeBox(DialogKind kind, const QString& text);
     void showBox(DialogKind kind, const QString& text);
+    // Opens `box` application-modal without waiting; `finished` once, from the event loop.
+    void openBox(QMessageBox* box, std::function<void(int result)> finished);
 
     QElapsedTimer clock_;
     DesktopNotifier notifier_;

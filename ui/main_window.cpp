@@ -546,7 +546,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     // Refused until the controller has wound down what runs, saved and said goodbye; then the
     // window closes. A failed save goes to the application's error dialog and leaves the
     // window open, "X" unsent. Ending the application (File > Exit, a lost link) is not a
-    // close: nothing saved, no "X".
+    // close: no "X" (Exit saves on its own way out).
     if (closeFinished_ || platform().terminating()) {
         event->accept();
         return;
@@ -576,8 +576,9 @@ void TForm1::OpenRecordsFolder1Click() { controller->records.openRecordsFolder()
 
 void TForm1::Exit1Click()
 {
-    // Ends the message loop without passing through the close: nothing is saved and no "X"
-    // goes out, but a relay or supply left on is switched off first.
+    // Ends the message loop without passing through the close: no "X" goes out, but a relay
+    // or supply left on is switched off first and the taught positions are saved; a run or
+    // test in progress is stopped only when the operator says so.
     controller->Exit();
 }
 

@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <optional>
+#include <utility>
 
 using namespace velmar;
 using test::list;
@@ -63,7 +64,14 @@ protected:
         case Fault::CommandChannelGone: instrument->unplug(sim::Channel::A); break;
         case Fault::NoReply: instrument->faults.reply = QByteArray(); break;
         case Fault::StreamStalled: instrument->faults.streamStalled = true; break;
-        case Fault::Exit: form->Exit1->trigger(); break;
+        case Fault::Exit: {
+            // Exit asks before it stops a run or test; the operator says Yes at once, and
+            // nothing after that may wait for anybody.
+            const bool held = std::exchange(platform.holdDialogs, false);
+            form->Exit1->trigger();
+            platform.holdDialogs = held;
+            break;
+        }
         case Fault::Signal: std::raise(c.signal); break;
         }
     }
