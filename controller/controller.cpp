@@ -111,8 +111,23 @@ bool Controller::refuseWhileBusy(const char* control) const
 void Controller::updateStartButtons()
 {
     const bool idle = !loopRunning();
-    ui.BitBtn1->setEnabled(idle || polishRun.offersStop());
-    ui.Button10->setEnabled(idle || voltCurrentTest.offersStop());
+    setEnabledKeepingFocus(ui.BitBtn1, idle || polishRun.offersStop());
+    setEnabledKeepingFocus(ui.Button10, idle || voltCurrentTest.offersStop());
+}
+
+void Controller::setEnabledKeepingFocus(QWidget* button, bool enabled)
+{
+    QWidget* window = button->window();
+    if (!enabled && button->isEnabled() && window->focusWidget() == button) {
+        parkedFocus_ = button;
+        button->clearFocus();
+    }
+    button->setEnabled(enabled);
+    if (enabled && parkedFocus_ == button) {
+        parkedFocus_.clear();
+        if (!window->focusWidget())
+            button->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void Controller::takePoint(const TakenPoint& p)

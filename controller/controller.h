@@ -20,6 +20,9 @@
 #include "device/current_stream.h"
 #include "device/usb_channel_driver.h"
 
+#include <QPointer>
+#include <QWidget>
+
 namespace velmar {
 
 // The controller: its state, the device link and the routines behind the operator's controls,
@@ -108,11 +111,18 @@ public:
     Routines routines;
 
 private:
+    // Enables or disables a start button without letting the focus wander: a button disabled
+    // while it has the keyboard focus would hand it on to the next control in the chain, a
+    // number field, where the operator's next Space (meant for the button) clears the field.
+    // The focus is parked on no control instead, and given back to the button when it is
+    // enabled again, unless the operator has put it somewhere meanwhile.
+    void setEnabledKeepingFocus(QWidget* button, bool enabled);
     Task<void> exitAfterWindingDown();
     void exitNow();
 
     bool closingForSignal_ = false;
     bool exitAsked_ = false;
+    QPointer<QWidget> parkedFocus_;
     bool exiting_ = false;
     int exitStatus_ = 0;
 };

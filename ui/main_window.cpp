@@ -423,9 +423,21 @@ void TForm1::connectNumberCheck(QLineEdit* edit)
 {
     // Fires on every change, typed or programmatic; emptying the field fires it once more
     // with an empty text, which passes quietly.
-    connect(edit, &QLineEdit::textChanged, this, [edit](const QString& text) {
-        if (!ValidateNumber(text))
-            edit->setText(QString());
+    // A field emptied by a wrong key shows in grey what it held, until something is typed
+    // again: an emptied "Number Cycles" is no limit at all, and the operator who answered the
+    // message without reading it still sees that the field lost its number.
+    connect(edit, &QLineEdit::textChanged, this, [edit, held = QString()](const QString& text) mutable {
+        if (ValidateNumber(text)) {
+            if (!text.isEmpty()) {
+                held = text;
+                edit->setPlaceholderText(QString());
+            }
+            return;
+        }
+        if (!held.isEmpty())
+            edit->setPlaceholderText(EmptiedFieldHint(held));
+        held.clear();
+        edit->setText(QString());
     });
 }
 

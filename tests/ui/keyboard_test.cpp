@@ -227,6 +227,51 @@ TEST_F(Keyboard, KeysOnTheFocusedControlPutExactlyTheirCommandsOnTheWire)
     EXPECT_EQ(commands().mid(before), QStringList());
 }
 
+// A run, a test and a stop by the keyboard: while the loop winds down its button is disabled,
+// and the focus must not wander to a number field, where the next Space would clear it.
+TEST_F(Keyboard, TheFocusStaysWithTheStartButtonThroughARunATestAndAStop)
+{
+    homed();
+    form->Edit1->setText(QStringLiteral("1"));
+    form->Edit4->setText(QStringLiteral("2"));
+    form->Edit6->setText(QStringLiteral("10"));
+    form->Edit7->setText(QStringLiteral("11"));
+    struct Case {
+        const char* name;
+        QPushButton* button;
+        bool stopByKey;
+    } cases[] = {
+        {"run to its finish", form->BitBtn1, false},
+        {"test to its end", form->Button10, false},
+        {"run stopped by Space", form->BitBtn1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stopByKey)
+            form->Edit1->setText(QString());  // no finish: only the stop ends it
+        QWidget* wandered = nullptr;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+                wandered = QApplication::focusWidget();
+        });
+        watch.start(5);
+        c.button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(c.button, Qt::Key_Space);
+        if (c.stopByKey) {
+            pump(300);
+            QTest::keyClick(c.button, Qt::Key_Space);
+        }
+        settle();
+        watch.stop();
+        activate();
+        EXPECT_EQ(wandered, nullptr) << wandered->objectName().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), c.button);
+        EXPECT_EQ(form->Edit4->text(), QStringLiteral("2"));
+    }
+    EXPECT_TRUE(platform.dialogs.filter(QStringLiteral("not a valid number")).isEmpty());
+}
+
 TEST_F(Keyboard, MenuMnemonicsF10AndQuit)
 {
     homed();

@@ -161,11 +161,16 @@ TEST_F(MainWindow, NumberFieldsEmptyThemselvesOnBadTextAndTheTitleFieldDoesNot)
     EXPECT_EQ(form.Edit1->text(), QString());
     EXPECT_EQ(platform.dialogs, QStringList{QStringLiteral("Info: 12.5a not a valid number")});
     EXPECT_EQ(platform.beepTicks.size(), 1);
+    // What the field lost stays in sight until something is typed again.
+    EXPECT_EQ(form.Edit1->placeholderText(), QStringLiteral("was 12.5"));
+    QTest::keyClicks(form.Edit1, QStringLiteral("7"));
+    EXPECT_EQ(form.Edit1->placeholderText(), QString());
 
     platform.dialogs.clear();
     form.Edit7->setText(QStringLiteral("-"));
     EXPECT_EQ(form.Edit7->text(), QString());
     EXPECT_EQ(platform.dialogs, QStringList{QStringLiteral("Info: - not a valid number")});
+    EXPECT_EQ(form.Edit7->placeholderText(), QStringLiteral("was 55"));
 
     platform.dialogs.clear();
     form.Edit5->setText(QStringLiteral("any text at all"));
