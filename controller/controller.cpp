@@ -113,6 +113,16 @@ void Controller::updateStartButtons()
     const bool idle = !loopRunning();
     setEnabledKeepingFocus(ui.BitBtn1, idle || polishRun.offersStop());
     setEnabledKeepingFocus(ui.Button10, idle || voltCurrentTest.offersStop());
+    if (onStopOffered)
+        onStopOffered(polishRun.offersStop() || voltCurrentTest.offersStop());
+}
+
+void Controller::stopKey()
+{
+    if (polishRun.offersStop())
+        ui.BitBtn1->click();
+    else if (voltCurrentTest.offersStop())
+        ui.Button10->click();
 }
 
 void Controller::setEnabledKeepingFocus(QWidget* button, bool enabled)

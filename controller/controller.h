@@ -21,6 +21,7 @@
 #include "device/usb_channel_driver.h"
 
 #include <QPointer>
+#include <functional>
 #include <QWidget>
 
 namespace velmar {
@@ -71,6 +72,11 @@ public:
     // returns true then.
     bool refuseWhileBusy(const char* control) const;
     void updateStartButtons();
+    // Told whenever a run or test begins to offer its stop, or stops offering it: the window's
+    // stop keys are live only then, so they take no key from anything else.
+    std::function<void(bool offered)> onStopOffered;
+    // A stop key: the run or test that offers its stop is stopped as its button stops it.
+    void stopKey();
 
     // Where a taken point goes: its chart channel(s), its row in the open record, and the
     // progress of the run or test that took it.

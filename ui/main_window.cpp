@@ -20,6 +20,7 @@
 #include "widgets/displays/tisevensegmentanalog.h"
 #include "widgets/dials/tiswitchslider.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -127,6 +128,17 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     // so they see the events that loading raises (the gauge's pointers), as they always have.
     controller = std::make_unique<Controller>(state, *this);
     controller->connectControls();
+    // Escape, the usual stop key, and Ctrl+. (Ctrl+period), the abort key of the instrument
+    // programming environments many operators know. Live only while a run or test offers its
+    // stop, so Escape still closes a menu and leaves the menu bar otherwise.
+    stopKeys = new QAction(QStringLiteral("Stop"), this);
+    stopKeys->setObjectName(QStringLiteral("stopKeys"));
+    stopKeys->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_Period)});
+    stopKeys->setShortcutContext(Qt::WindowShortcut);
+    stopKeys->setEnabled(false);
+    addAction(stopKeys);
+    connect(stopKeys, &QAction::triggered, this, [this] { controller->stopKey(); });
+    controller->onStopOffered = [this](bool offered) { stopKeys->setEnabled(offered); };
     applyStoredConfiguration();
     // The chart's own Save and Print buttons answer the desktop's keys for them.
     if (TiPlotToolBarWidget* bar = iPlot1->toolBarWidget()) {

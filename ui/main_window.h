@@ -44,6 +44,9 @@ public:
     QAction* OpenRecordsFolder1 = nullptr;
     QAction* Exit1 = nullptr;
     QAction* About1 = nullptr;
+    // Not in the menu: Escape and Ctrl+. stop a run or test in progress as its button does;
+    // enabled only while one offers its stop.
+    QAction* stopKeys = nullptr;
 
     // Window life cycle
     void FormCreate();

@@ -272,6 +272,48 @@ TEST_F(Keyboard, TheFocusStaysWithTheStartButtonThroughARunATestAndAStop)
     EXPECT_TRUE(platform.dialogs.filter(QStringLiteral("not a valid number")).isEmpty());
 }
 
+// Escape and Ctrl+. stop a run or test as its button does, wherever the focus is in the
+// window; with nothing to stop they take no key.
+TEST_F(Keyboard, StopKeysStopARunOrTestAsItsButtonDoes)
+{
+    homed();
+    form->Edit6->setText(QStringLiteral("4"));
+    form->Edit7->setText(QStringLiteral("55"));
+    const QKeySequence escape(Qt::Key_Escape), ctrlPeriod(Qt::CTRL | Qt::Key_Period);
+    struct Case {
+        QKeySequence key;
+        QPushButton* button;
+        QString idle;
+        int beeps;  // the run's stop beeps three times; the test's stop is silent
+    } cases[] = {
+        {escape, form->BitBtn1, QStringLiteral("Run"), 3},
+        {ctrlPeriod, form->BitBtn1, QStringLiteral("Run"), 3},
+        {escape, form->Button10, QStringLiteral("Start Test"), 0},
+        {ctrlPeriod, form->Button10, QStringLiteral("Start Test"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.toString().toStdString() + " " + c.button->objectName().toStdString());
+        c.button->click();
+        pump(300);
+        ASSERT_NE(c.button->text(), c.idle);
+        form->Edit5->setFocus(Qt::TabFocusReason);
+        const qsizetype beeps = platform.beepTicks.size();
+
+        QTest::keySequence(QApplication::focusWidget(), c.key);
+        EXPECT_EQ(c.button->text(), c.idle);  // at once, as the click makes it
+        settle();
+        pump(600);
+        EXPECT_EQ(platform.beepTicks.size() - beeps, c.beeps);
+        EXPECT_EQ(form->Edit5->text(), QStringLiteral("Title"));  // the key went nowhere else
+    }
+
+    const qsizetype before = commands().size();
+    QTest::keyClick(form->Edit1, Qt::Key_Escape);
+    pump(100);
+    EXPECT_EQ(commands().mid(before), QStringList());
+    EXPECT_FALSE(form->stopKeys->isEnabled());
+}
+
 TEST_F(Keyboard, MenuMnemonicsF10AndQuit)
 {
     homed();
