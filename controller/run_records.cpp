@@ -381,10 +381,13 @@ void RunRecords::openRecordsFolder()
     // Before the first record there is nothing to open; an empty folder says more than an error.
     const QString folder = recordsFolder();
     QDir().mkpath(folder);
-    // Without a file manager the operator still learns where to look.
-    if (!platform().shellOpen(QUrl::fromLocalFile(folder).toString()))
-        openDialog(DialogKind::Info, QStringLiteral("No file manager could be started. The records are in\n%1")
-                                .arg(QDir::toNativeSeparators(folder)));
+    // Without a file manager (none installed, or none the desktop's opener knows for folders)
+    // the operator still learns where to look.
+    platform().shellOpenChecked(QUrl::fromLocalFile(folder).toString(), [folder](bool opened) {
+        if (!opened)
+            openDialog(DialogKind::Info, QStringLiteral("No file manager could be started. The records are in\n%1")
+                                    .arg(QDir::toNativeSeparators(folder)));
+    });
 }
 
 }  // namespace velmar

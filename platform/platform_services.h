@@ -73,6 +73,10 @@ public:
                                     QString* selectedFilter) = 0;
     // The desktop's "open" for an address; false where nothing on the desktop would take it.
     virtual bool shellOpen(const QString& address) = 0;
+    // The same, where it matters whether anything on the desktop actually took the address:
+    // `opened` is told from the event loop, false also when the opener ran and failed (a
+    // desktop with xdg-open but no program for folders). By default shellOpen's answer.
+    virtual void shellOpenChecked(const QString& address, std::function<void(bool opened)> opened);
     // Size of the desktop work area (screen minus task bars).
     virtual QRect workArea() = 0;
 

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
@@ -169,6 +170,38 @@ QString QtPlatformServices::askSaveFileName(const QString& caption, const QStrin
 }
 
 bool QtPlatformServices::shellOpen(const QString& address) { return QDesktopServices::openUrl(QUrl(address)); }
+
+void QtPlatformServices::shellOpenChecked(const QString& address, std::function<void(bool opened)> opened)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        PlatformServices::shellOpenChecked(address, std::move(opened));
+        return;
+    }
+    // xdg-open says with its status whether a program took the address (3: none was found,
+    // 4: the one found failed); QDesktopServices only says that xdg-open started. A handler
+    // that stays in the foreground keeps it running, which is no failure: nothing is told
+    // then. Not parented: the program's end must not kill it with the file manager it started.
+    auto* process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({address});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, opened](int status, QProcess::ExitStatus how) {
+                         process->deleteLater();
+                         qCInfo(lcDevice).noquote() << "xdg-open ended with status" << status;
+                         if (opened)
+                             opened(how == QProcess::NormalExit && status == 0);
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, opened](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        process->deleteLater();
+        if (opened)
+            opened(false);
+    });
+    process->start();
+}
 
 QRect QtPlatformServices::workArea()
 {

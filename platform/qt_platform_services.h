@@ -33,6 +33,9 @@ public:
     QString askSaveFileName(const QString& caption, const QString& initialPath, const QString& filters,
                             QString* selectedFilter) override;
     bool shellOpen(const QString& address) override;
+    // Through xdg-open, whose exit status tells whether a program took the address; without
+    // xdg-open as shellOpen.
+    void shellOpenChecked(const QString& address, std::function<void(bool opened)> opened) override;
     QRect workArea() override;
     // Through the freedesktop notification service, else the system tray; only while no
     // window of the program is active.

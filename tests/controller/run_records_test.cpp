@@ -501,6 +501,7 @@ TEST_F(Records, FileMenuExportsTheChartDataAndOpensTheRecordsFolder)
               "channel;x;y\r\nCurrent;0,5;150\r\nCurrent;1;153,7\r\nTotal Current;0,5;150\r\n");
 
     form->OpenRecordsFolder1->trigger();
+    pump(10);
     EXPECT_EQ(platform.opened, QStringList{QUrl::fromLocalFile(recordsFolder()).toString()});
     EXPECT_TRUE(QFileInfo(recordsFolder()).isDir());
     EXPECT_TRUE(platform.dialogs.isEmpty());
@@ -508,5 +509,6 @@ TEST_F(Records, FileMenuExportsTheChartDataAndOpensTheRecordsFolder)
     // No file manager: the operator is told where the folder is.
     platform.shellOpens = false;
     form->OpenRecordsFolder1->trigger();
+    pump(10);
     EXPECT_EQ(platform.dialogs, QStringList{"Info: No file manager could be started. The records are in\n" + recordsFolder()});
 }
