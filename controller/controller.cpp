@@ -147,14 +147,17 @@ void Controller::takePoint(const TakenPoint& p)
     switch (p.kind) {
     case RecordKind::Polish:
         plot->ChannelAt(1)->AddPoint(p.x, p.total);
+        records.charted(p.kind, p.x, p.current, p.total);
         records.polishRow(p.x, p.measured);
         progress.halfCycleEvaluated(p.current, p.cyclesMet, p.minimumMet, p.totalMet);
         break;
     case RecordKind::ViTest:
+        records.charted(p.kind, p.x, p.current, 0.0);
         records.viTestRow(static_cast<int>(p.x), p.measured, p.zeroOffset);
         progress.testPointTaken(p.x, p.current);
         break;
     case RecordKind::Manual:
+        records.charted(p.kind, p.x, p.current, 0.0);
         records.manualRow(p.x, p.current);
         break;
     }

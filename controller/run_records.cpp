@@ -2,6 +2,7 @@
 
 #include "controller/chart_data_export.h"
 #include "controller/controller.h"
+#include "controller/polish_run.h"
 #include "controller/records/csv_format.h"
 #include "platform/dialogs.h"
 #include "platform/file_save.h"
@@ -67,7 +68,8 @@ void RunRecords::begin(RecordKind kind)
 {
     const MainWindowControls& ui = c_.ui;
     Open open;
-    open.record = std::make_unique<RunRecord>(kind, recordsFolder(), platform().now(), ui.Edit5->text(), settings(kind));
+    open.start = platform().now();
+    open.record = std::make_unique<RunRecord>(kind, recordsFolder(), open.start, ui.Edit5->text(), settings(kind));
     open.startTick = platform().tickCount();
     open.chargeAtStart = c_.state.ChargeCoulombs;
     open_[index(kind)].push_back(std::move(open));
@@ -164,6 +166,15 @@ void RunRecords::polishRow(double cycle, double current)
         open->xHigh = std::max(open->xHigh, cycle);
         open->record->addPolishRow(rowTime(*open), elapsedSeconds(*open), 0.5 * double(open->evaluations), current,
                                    open->total, c_.state.ChargeCoulombs - open->chargeAtStart);
+    }
+}
+
+void RunRecords::charted(RecordKind kind, double x, double y0, double y1)
+{
+    if (Open* open = newest(kind)) {
+        open->points[0].emplace_back(x, y0);
+        if (kind == RecordKind::Polish)
+            open->points[1].emplace_back(x, y1);
     }
 }
 
@@ -305,11 +316,40 @@ QList<RecordSetting> RunRecords::results(RecordKind kind, const Open& open) cons
     return out;
 }
 
-RecordPictures RunRecords::wholeRunPictures(const Open& open) const
+RecordPictures RunRecords::wholeRunPictures(RecordKind kind, const Open& open) const
 {
-    // The chart shows the last part of a long run; the record shows all of it. The X axis is
-    // widened for the pictures only and set back before anything repaints.
+    // The chart shows the last part of a long run, and whatever the runs and tests before it
+    // left there (a run does not clear it); the record shows all of its own run and nothing
+    // else. For the pictures only, the chart's first two channels hold just the run's points
+    // and the X axis is widened to all of them; everything is set back before anything
+    // repaints, without touching the axes' tracking.
     TiPlot& plot = *c_.ui.iPlot1;
+    struct Kept {
+        TiPlotChannel* channel;
+        bool xTracking, yTracking;
+        std::vector<QPointF> points;
+    };
+    std::vector<Kept> kept;
+    for (int i = 0; i < 2 && i < plot.ChannelCount(); ++i) {
+        TiPlotChannel* channel = plot.ChannelAt(i);
+        Kept k{channel, channel->xAxisTrackingEnabled(), channel->yAxisTrackingEnabled(), {}};
+        // Nothing of this program flags a point: the coordinates are all there is to keep.
+        k.points.reserve(std::size_t(channel->Count()));
+        for (int p = 0; p < channel->Count(); ++p)
+            k.points.emplace_back(channel->DataX(p), channel->DataY(p));
+        channel->setXAxisTrackingEnabled(false);
+        channel->setYAxisTrackingEnabled(false);
+        channel->Clear();
+        for (const QPointF& point : open.points[i])
+            channel->AddPoint(point.x(), point.y());
+        kept.push_back(std::move(k));
+    }
+    // A test or a recording leaves the date of the last run in the corner: its own start there.
+    TiPlotLabel* stamp = kind != RecordKind::Polish && plot.LabelCount() > 3 ? plot.LabelAt(3) : nullptr;
+    const QString stampCaption = stamp ? stamp->caption() : QString();
+    if (stamp)
+        stamp->setCaption(DateTimeText(open.start));
+
     TiPlotAxis* axis = plot.XAxisCount() > 0 ? plot.XAxisAt(0) : nullptr;
     const double min = axis ? axis->min() : 0.0;
     const double span = axis ? axis->span() : 0.0;
@@ -321,6 +361,15 @@ RecordPictures RunRecords::wholeRunPictures(const Open& open) const
     RecordPictures pictures{plot.pictureBytes(PictureFormat::Png), plot.pictureBytes(PictureFormat::Svg)};
     if (widen)
         axis->SetMinSpan(min, span);
+    if (stamp)
+        stamp->setCaption(stampCaption);
+    for (Kept& k : kept) {
+        k.channel->Clear();
+        for (const QPointF& point : k.points)
+            k.channel->AddPoint(point.x(), point.y());
+        k.channel->setXAxisTrackingEnabled(k.xTracking);
+        k.channel->setYAxisTrackingEnabled(k.yTracking);
+    }
     return pictures;
 }
 
@@ -332,7 +381,7 @@ void RunRecords::finish(RecordKind kind, const QString& reason, Tell tell)
     const std::unique_ptr<RunRecord>& record = open.record;
 
     const QDateTime end = open.noted ? QDateTime::fromMSecsSinceEpoch(open.endMSecs) : platform().now();
-    record->finish(end, reason, wholeRunPictures(open), results(kind, open));
+    record->finish(end, reason, wholeRunPictures(kind, open), results(kind, open));
     const QString failure = record->failure();
     if (failure.isEmpty())
         return;

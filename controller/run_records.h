@@ -4,6 +4,8 @@
 #include "controller/records/record_folder.h"
 #include "controller/records/run_record.h"
 
+#include <QDateTime>
+#include <QPointF>
 #include <QString>
 #include <QtNumeric>
 
@@ -41,6 +43,9 @@ public:
     void polishRow(double cycle, double current);
     void viTestRow(int volts, double current, int zeroOffset);
     void manualRow(double elapsedSeconds, double current);
+    // A point the newest record of `kind` put on the chart: channel 0's, and a polish run's
+    // channel 1's. The record's pictures show these alone.
+    void charted(RecordKind kind, double x, double y0, double y1);
     // A polish run's stroke moved the electrode half a cycle: down to End Polish, or back up
     // after such a move down. What the record's Cycles counts.
     void polishHalfCycleMade();
@@ -99,6 +104,9 @@ private:
         long long rowsWithOutputOn = 0;
         long long rowsTaken = 0;
         std::vector<RecordEnd> criteriaMet;
+        QDateTime start;
+        // The points the run put on the chart's first two channels.
+        std::vector<QPointF> points[2];
         // The X range of the run's points on the chart, for pictures of the whole run.
         double xLow = qInf();
         double xHigh = -qInf();
@@ -114,7 +122,7 @@ private:
     double elapsedSeconds(const Open& open) const;
     void countOutput(Open& open) const;
     QList<RecordSetting> results(RecordKind kind, const Open& open) const;
-    RecordPictures wholeRunPictures(const Open& open) const;
+    RecordPictures wholeRunPictures(RecordKind kind, const Open& open) const;
     void finish(RecordKind kind, const QString& reason, Tell tell);
     const Open* newest(RecordKind kind) const;
     RecordEnd reasonNow(const Open& open) const;

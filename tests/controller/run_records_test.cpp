@@ -1,4 +1,5 @@
 #include "controller/chart_data_export.h"
+#include "controller/polish_run.h"
 #include "controller/records/ini_file.h"
 #include "tests/controller/wire_watch.h"
 #include "tests/support/image_difference.h"
@@ -466,6 +467,43 @@ TEST_F(Records, ThePicturesOfARecordShowTheWholeRun)
     const double high = std::max(channel(0).DataX(channel(0).Count() - 1), min + span);
     x->SetMinSpan(channel(0).DataX(0), high - channel(0).DataX(0));
     EXPECT_EQ(test::ImageDifference(picture, form->iPlot1->renderImage()), "");
+}
+
+// The chart keeps what came before (a run does not clear it, a test does not stamp it); a
+// record's pictures show its own run and its own start only.
+TEST_F(Records, ARecordsPicturesShowItsOwnRunOnly)
+{
+    TiPlot& plot = *form->iPlot1;
+    plot.LabelAt(3)->setCaption("1/2/25 10:00:00 AM");  // an earlier run's stamp
+    form->Edit6->setText("1");
+    form->Edit7->setText("3");
+    clickFromEventLoop(form->Button10);
+    ASSERT_EQ(channel(0).Count(), 2);
+    const QString test = onlyRecord();
+    EXPECT_EQ(plot.LabelAt(3)->caption(), "1/2/25 10:00:00 AM");  // the window's chart as it was
+    const QImage testPicture(test + "/chart.png");
+    EXPECT_FALSE(test::ImageDifference(testPicture, plot.renderImage()).empty());
+    const QDateTime testStart = QDateTime::fromString(ini(test, "Record", "Start"), Qt::ISODateWithMs);
+    plot.LabelAt(3)->setCaption(DateTimeText(testStart));
+    EXPECT_EQ(test::ImageDifference(testPicture, plot.renderImage()), "");
+
+    QDir(recordsFolder()).removeRecursively();
+    form->Edit1->setText("1");
+    form->Edit4->setText("2");
+    clickFromEventLoop(form->BitBtn1);
+    ASSERT_EQ(channel(0).Count(), 2 + 4);  // the test's points, then the run's on its cycle axis
+    const QImage runPicture(onlyRecord() + "/chart.png");
+    EXPECT_FALSE(test::ImageDifference(runPicture, plot.renderImage()).empty());
+    // Without the test's points the window's chart is the run's picture.
+    std::vector<QPointF> run;
+    for (int i = 2; i < channel(0).Count(); ++i)
+        run.emplace_back(channel(0).DataX(i), channel(0).DataY(i));
+    channel(0).setYAxisTrackingEnabled(false);
+    channel(0).setXAxisTrackingEnabled(false);
+    channel(0).Clear();
+    for (const QPointF& point : run)
+        channel(0).AddPoint(point.x(), point.y());
+    EXPECT_EQ(test::ImageDifference(runPicture, plot.renderImage()), "");
 }
 
 TEST_F(Records, FileMenuExportsTheChartDataAndOpensTheRecordsFolder)
