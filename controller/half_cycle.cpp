@@ -22,9 +22,9 @@ Task<void> HalfCycle::announceFinish(QString message, RecordEnd criterion)
     // Before the dialog: an operator away from the window learns of the end now, not when
     // someone answers it.
     c_.progress.polishFinishMet(criterion);
-    platform().beep();
+    platform().beepComplete();
     co_await c_.pause(250);
-    platform().beep();
+    platform().beepComplete();
     // Not awaited: the run has ended, and it winds down and switches the relay off now, not
     // when somebody comes back to answer.
     openDialog(DialogKind::Info, message);

@@ -48,7 +48,11 @@ public:
     // is told the answer from the event loop. By default nobody is asked and the answer is No.
     virtual void openQuestion(const QString& text, std::function<void(bool yes)> answered);
 
+    // One beep: the desktop's "bell" sound.
     virtual void beep() = 0;
+    // One beep that tells of something finished (the double beep before "Run Stopped"): the
+    // desktop's "complete" sound. By default the same as beep().
+    virtual void beepComplete() { beep(); }
 
     // Milliseconds since an arbitrary origin, 32 bits, wrapping.
     virtual std::uint32_t tickCount() = 0;

@@ -5,6 +5,8 @@
 #include "platform/log.h"
 #include "platform/transcript.h"
 
+#include <canberra.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
@@ -64,6 +66,40 @@ void QtPlatformServices::showBox(DialogKind kind, const QString& text)
 }
 
 QtPlatformServices::QtPlatformServices() { clock_.start(); }
+
+QtPlatformServices::~QtPlatformServices()
+{
+    if (sounds_)
+        ca_context_destroy(sounds_);
+}
+
+bool QtPlatformServices::playEvent(const char* event)
+{
+    if (!soundsTried_) {
+        soundsTried_ = true;
+        if (ca_context_create(&sounds_) != CA_SUCCESS)
+            sounds_ = nullptr;
+        else
+            ca_context_change_props(sounds_, CA_PROP_APPLICATION_NAME, "Velmar", CA_PROP_APPLICATION_ID,
+                                    "org.kestrom.Velmar", nullptr);
+    }
+    if (!sounds_)
+        return false;
+    // One sound at a time: a beep 250 ms after the last cuts it short, so each starts when
+    // its beep is due and the count the operator hears is the count of beeps.
+    constexpr std::uint32_t BeepId = 1;
+    ca_context_cancel(sounds_, BeepId);
+    return ca_context_play(sounds_, BeepId, CA_PROP_EVENT_ID, event, CA_PROP_EVENT_DESCRIPTION,
+                           "Velmar instrument signal", nullptr) == CA_SUCCESS;
+}
+
+void QtPlatformServices::ring(const char* event)
+{
+    if (!playEvent(event)) {
+        qCDebug(lcDialog) << "no sound theme to play" << event << "with: the X bell instead";
+        QApplication::beep();
+    }
+}
 
 void QtPlatformServices::showInfo(const QString& text) { showBox(DialogKind::Info, text); }
 
@@ -126,7 +162,9 @@ void QtPlatformServices::openQuestion(const QString& text, std::function<void(bo
     });
 }
 
-void QtPlatformServices::beep() { QApplication::beep(); }
+void QtPlatformServices::beep() { ring("bell"); }
+
+void QtPlatformServices::beepComplete() { ring("complete"); }
 
 std::uint32_t QtPlatformServices::tickCount()
 {

@@ -10,12 +10,14 @@
 #include <memory>
 
 class QMessageBox;
+struct ca_context;
 
 namespace velmar {
 
 class QtPlatformServices final : public PlatformServices {
 public:
     QtPlatformServices();
+    ~QtPlatformServices() override;
 
     void showInfo(const QString& text) override;
     void showError(const QString& text) override;
@@ -24,7 +26,10 @@ public:
     // An application-modal box like the ones above, shown without waiting for it.
     void openDialog(DialogKind kind, const QString& text, std::function<void()> answered) override;
     void openQuestion(const QString& text, std::function<void(bool yes)> answered) override;
+    // Through the desktop's sound theme (libcanberra's freedesktop events "bell" and
+    // "complete"), else the X bell, which most desktops no longer sound.
     void beep() override;
+    void beepComplete() override;
     std::uint32_t tickCount() override;
     QDateTime now() override;
     qint64 nowMSecsSinceEpoch() override;
@@ -52,7 +57,13 @@ private:
     // Opens `box` application-modal without waiting; `finished` once, from the event loop.
     void openBox(QMessageBox* box, std::function<void(int result)> finished);
 
+    // Plays the sound theme's `event`; false when it cannot (no sound server, no theme).
+    bool playEvent(const char* event);
+    void ring(const char* event);
+
     QElapsedTimer clock_;
+    ::ca_context* sounds_ = nullptr;
+    bool soundsTried_ = false;
     DesktopNotifier notifier_;
     bool terminating_ = false;
     bool dismissing_ = false;

@@ -6,6 +6,8 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-svg-dev libgl-dev libxcb1-dev
   libemf-dev
+  # the beeps through the desktop's sound theme, and the theme's freedesktop sounds
+  libcanberra-dev sound-theme-freedesktop
   libgtest-dev libgmock-dev libbenchmark-dev
   libqcustomplot-dev
   xvfb xauth x11-utils xdotool openbox fonts-liberation fonts-dejavu-core

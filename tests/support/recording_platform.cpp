@@ -101,7 +101,17 @@ void RecordingPlatform::openQuestion(const QString& text, std::function<void(boo
         answerLater(std::move(answer), answering_.get());
 }
 
-void RecordingPlatform::beep() { beepTicks << tickCount(); }
+void RecordingPlatform::beep()
+{
+    beepTicks << tickCount();
+    beepSounds << QStringLiteral("bell");
+}
+
+void RecordingPlatform::beepComplete()
+{
+    beepTicks << tickCount();
+    beepSounds << QStringLiteral("complete");
+}
 
 std::uint32_t RecordingPlatform::tickCount()
 {
