@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QWindowStateChangeEvent>
 #include <QScreen>
 #include <QShortcut>
@@ -147,7 +148,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     }
 
     setGeometry(QRect(DesignPosition, MinimumOuterSize));
-    setMinimumSize(MinimumOuterSize);
+    applyMinimumSize();
     new FrameExtentsWatch(this, [this] { followFrame(); });
     FormCreate();
 }
@@ -156,9 +157,26 @@ TForm1::~TForm1() = default;
 
 void TForm1::createControls()
 {
-    auto* client = new QWidget(this);
+    // On a screen smaller than the design (1024 x 600, or a scale factor of 2 on 1920 x 1080)
+    // the window scrolls rather than putting controls beyond the screen's edge: the client
+    // area never gets smaller than the design, and the scroll area shows the part in use.
+    scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* client = new QWidget;
     client->setObjectName(QStringLiteral("client"));
-    setCentralWidget(client);
+    client->setMinimumSize(DesignClientSize);
+    scroll->setWidget(client);
+    clientArea = client;
+    setCentralWidget(scroll);
+    client->installEventFilter(new GeometryFollower(client, [this] { relayout(); }));
+    // The control that takes the keyboard is always in sight: a key never acts on a control
+    // the operator cannot see.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && clientArea->isAncestorOf(now))
+            scroll->ensureWidgetVisible(now, 8, 8);
+    });
 
     // The '&' marks a mnemonic: the menu draws the same words, the letter underlined where the
     // style shows mnemonics, and Alt+letter opens or chooses the entry.
@@ -396,7 +414,7 @@ void TForm1::describeControls()
             d.control->setAccessibleName(QString::fromLatin1(d.name));
         d.control->setAccessibleDescription(QString::fromLatin1(d.description));
     }
-    for (QPushButton* b : centralWidget()->findChildren<QPushButton*>()) {
+    for (QPushButton* b : clientArea->findChildren<QPushButton*>()) {
         const QString hint = b->property("hint").toString();
         if (!hint.isEmpty())
             b->setAccessibleDescription(hint);
@@ -472,7 +490,9 @@ void TForm1::FormCreate()
 
 void TForm1::FormResize()
 {
-    const QSize outer = size().grownBy(frameExtents(*this));
+    // A window smaller than the design (on a small screen) scrolls a client area of the
+    // design's size, whose chart is the design's.
+    const QSize outer = size().grownBy(frameExtents(*this)).expandedTo(MinimumOuterSize);
     const QRect chart = iPlot1->geometry();
     iPlot1->setGeometry(chart.x(), chart.y(), outer.width() - ChartMargin.width(),
                         outer.height() - ChartMargin.height());
@@ -481,12 +501,24 @@ void TForm1::FormResize()
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    if (QWidget* client = centralWidget())
-        layout_.apply(client->size());
-    FormResize();
+    relayout();
     followFrame();
+}
+
+void TForm1::relayout()
+{
+    layout_.apply(clientArea->size());
+    FormResize();
     placeStatusBand();
     reach_.follow();
+}
+
+void TForm1::applyMinimumSize()
+{
+    // The design's minimum, where the work area can hold it; on a smaller one the window may
+    // fit the screen and scrolls instead.
+    const QSize outer = MinimumOuterSize.boundedTo(platform().workArea().size().expandedTo(QSize(200, 150)));
+    setMinimumSize(outer.shrunkBy(frame_));
 }
 
 void TForm1::moveEvent(QMoveEvent* event)
@@ -551,11 +583,13 @@ void TForm1::applyNormalGeometry()
 void TForm1::followFrame()
 {
     const QMargins frame = frameExtents(*this);
-    if (frame == frame_)
-        return;
+    const bool frameChanged = frame != frame_;
     frame_ = frame;
     // The minimum is an outer size; Qt's minimum excludes the frame the window manager adds.
-    setMinimumSize(MinimumOuterSize.shrunkBy(frame));
+    // The work area may have changed too (another screen, another scale).
+    applyMinimumSize();
+    if (!frameChanged)
+        return;
     FormResize();
     // The restore is often announced before the frame of a normal window arrives: the
     // design's outer rectangle is placed again with that frame.

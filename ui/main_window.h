@@ -14,6 +14,8 @@ class QAction;
 class QLineEdit;
 class QMenu;
 
+class QScrollArea;
+
 namespace velmar {
 
 class Controller;
@@ -37,6 +39,10 @@ public:
     // Created with the window; its routines are what the controls do.
     std::unique_ptr<Controller> controller;
 
+    // The window's client area, in a scroll area that shows it whole wherever the screen can
+    // hold the design, and the part in use where it cannot.
+    QScrollArea* scroll = nullptr;
+    QWidget* clientArea = nullptr;
     // Holds the status line and its button, in the band under the chart.
     QWidget* statusBand = nullptr;
     QMenu* File1 = nullptr;
@@ -95,6 +101,9 @@ private:
     void followFrame();
     void applyNormalGeometry();
     void placeStatusBand();
+    // Places every control for the client area's size: anchors, chart, status band, reach.
+    void relayout();
+    void applyMinimumSize();
 
     QStringList arguments_;
     AnchorLayout layout_{DesignClientSize};

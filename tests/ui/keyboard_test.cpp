@@ -1,5 +1,6 @@
 #include "tests/support/window_fixture.h"
 #include "ui/keyboard_access.h"
+#include "ui/window_frame.h"
 #include "widgets/dials/tiknob.h"
 #include "widgets/dials/tiswitchslider.h"
 #include "widgets/plot/plot_toolbar.h"
@@ -55,7 +56,7 @@ protected:
         }
     }
     QStringList sentSinceHomed() const { return commands().mid(sent_); }
-    QWidget* client() const { return form->centralWidget(); }
+    QWidget* client() const { return form->clientArea; }
 
     // The controls Tab visits from the window's first focus, in order, until it comes round.
     QList<QWidget*> tabChain()
@@ -149,31 +150,52 @@ TEST_F(Keyboard, AClippedControlTakesNoFocusAndAssistiveTechnologyCannotPressIt)
     EXPECT_NE(form->useSuggestedVoltage->focusPolicy(), Qt::NoFocus);
 }
 
-TEST_F(Keyboard, AWindowSmallerThanItsDesignKeepsTheKeyboardFromWhatItsEdgeCutsOff)
+// A screen smaller than the design (a netbook's 1024 x 600; 1920 x 1080 at a scale of 2): the
+// window fits the screen and scrolls, every control is reached by Tab as at the design size,
+// and the one that takes the keys is scrolled into sight before a key can act on it.
+TEST_F(Keyboard, AWindowSmallerThanItsDesignScrollsTheFocusedControlIntoSight)
 {
     homed();
-    // A maximised window on a screen smaller than the design: the lower right groups are cut.
-    form->setMinimumSize(0, 0);
-    form->Button6->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(form->Button6->hasFocus());
-    form->resize(700, 500);
-    pump(50);
-    for (QWidget* w : {static_cast<QWidget*>(form->Button6), static_cast<QWidget*>(form->iKnob1)}) {
-        EXPECT_TRUE(isClippedAway(w, client())) << w->objectName().toStdString();
-        EXPECT_EQ(w->focusPolicy(), Qt::NoFocus) << w->objectName().toStdString();
-    }
-    EXPECT_FALSE(form->Button6->hasFocus());
-    const qsizetype before = commands().size();
-    if (QWidget* focused = QApplication::focusWidget())
-        QTest::keyClick(focused, Qt::Key_Space);
-    pump(100);
-    EXPECT_FALSE(commands().mid(before).contains(QStringLiteral("RY 0")));
+    const QList<QWidget*> designChain = tabChain();
+    ASSERT_TRUE(designChain.contains(form->BitBtn1));
+    QWidget* viewport = form->scroll->viewport();
+    const auto inSight = [&](QWidget* w) {
+        const QRect shown(w->mapTo(viewport, QPoint(0, 0)), w->size());
+        const bool fits = w->width() <= viewport->width() && w->height() <= viewport->height();
+        return fits ? viewport->rect().contains(shown) : viewport->rect().intersects(shown);
+    };
+    for (const QSize screen : {QSize(1024, 600), QSize(960, 540)}) {
+        SCOPED_TRACE(testing::Message() << screen.width() << "x" << screen.height());
+        platform.work = QRect(QPoint(0, 0), screen);
+        form->move(form->pos() + QPoint(1, 1));  // the minimum follows the work area
+        pump(50);
+        const QSize frame = form->frameGeometry().size() - form->size();
+        form->resize(screen - frame);
+        pump(50);
+        ASSERT_EQ(form->frameGeometry().size(), screen);
+        EXPECT_EQ(form->clientArea->size(), TForm1::DesignClientSize);
+        EXPECT_EQ(form->iPlot1->size(), QSize(657, 393));  // the design's chart, scrolled
 
-    // Back at the design's size, they take the focus again.
-    form->resize(TForm1::MinimumOuterSize);
+        form->iPlot1->setFocus(Qt::TabFocusReason);
+        QList<QWidget*> chain;
+        for (int i = 0; i < 100; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* now = QApplication::focusWidget();
+            if (!now || chain.contains(now))
+                break;
+            chain << now;
+            EXPECT_TRUE(inSight(now)) << now->objectName().toStdString();
+        }
+        EXPECT_EQ(chain.size(), designChain.size());
+        // Given the keys by a program too, the Run button comes into sight.
+        form->iPlot1->setFocus(Qt::TabFocusReason);
+        form->BitBtn1->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(inSight(form->BitBtn1));
+    }
+    platform.work = QRect(0, 0, 1280, 800);
+    form->move(form->pos() + QPoint(1, 1));
     pump(50);
-    EXPECT_EQ(form->Button6->focusPolicy(), Qt::StrongFocus);
-    EXPECT_EQ(form->iKnob1->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(form->minimumSize().grownBy(frameExtents(*form)), TForm1::MinimumOuterSize);
 }
 
 TEST_F(Keyboard, KeysOnTheFocusedControlPutExactlyTheirCommandsOnTheWire)

@@ -47,8 +47,8 @@ TEST_F(MainWindow, ChartFollowsTheOuterSizeAndNeverGoesBelowTheMinimum)
     form.resize(QSize(1280, 800) - frame);
     EXPECT_EQ(form.iPlot1->size(), QSize(1280 - 367, 800 - 272));
     // Right-hand boxes keep their distance to the right edge, lower boxes to the bottom.
-    const int clientWidth = form.centralWidget()->width();
-    const int clientHeight = form.centralWidget()->height();
+    const int clientWidth = form.clientArea->width();
+    const int clientHeight = form.clientArea->height();
     EXPECT_EQ(clientWidth - form.GroupBox2->geometry().right() - 1, 1016 - (856 + 153));
     EXPECT_EQ(clientHeight - form.GroupBox4->geometry().bottom() - 1, 611 - (432 + 177));
     EXPECT_EQ(form.GroupBox4->x(), 8);
