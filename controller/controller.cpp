@@ -93,6 +93,9 @@ void Controller::connectControls()
                      [this](int index) { motion.iLinearGauge1PointerPositionChanged(index); });
     QObject::connect(ui.iLinearGauge1, &TiLinearGauge::OnMouseUp, ui.iLinearGauge1,
                      afterHoming([this] { motion.iLinearGauge1MouseUp(); }));
+    // A pointer moved by the keys goes where a dragged one goes, when its key is let go.
+    QObject::connect(ui.iLinearGauge1, &TiLinearGauge::OnKeyUp, ui.iLinearGauge1,
+                     afterHoming([this] { motion.iLinearGauge1MouseUp(); }));
     QObject::connect(ui.Edit5, &QLineEdit::textChanged, ui.Edit5, [this] { manualChart.Edit5Change(); });
     QObject::connect(ui.iPlot1, &TiPlot::OnDblClickDataView, ui.iPlot1,
                      [this] { manualChart.iPlot1DblClickDataView(); });

@@ -342,7 +342,7 @@ void TForm1::createControls()
     // Tab follows the groups as they are read on screen: row by row from the top, left to right
     // (the chart, "Current", "Position (in mm)"; "Manual Mode"; "Volt vs Current Test"; the
     // status line; the lower row), and inside each group its controls in the same order.
-    QWidget* order[] = {iPlot1,   Button1, Button2,  Button7,  Button3, Button11,
+    QWidget* order[] = {iPlot1,   Button1, iLinearGauge1, Button2,  Button7,  Button3, Button11,
                         Button9,  Button8, Edit6,    Edit7,    Button10, useSuggestedVoltage,
                         Edit1,    Edit2,   Edit3,    iSwitchSlider1, Edit4, Edit5,
                         Button13, BitBtn1, iKnob1,   iSwitchSlider2, Button6};
@@ -387,7 +387,8 @@ void TForm1::describeControls()
         {iSevenSegmentAnalog1, "Current readout", "Polishing current in mA"},
         {Label5, nullptr, "Position in mm"},
         {iLinearGauge1, "Position gauge",
-         "Present position and the Home, End Polish and Electrolyte pointers, in mm"},
+         "Present position and the Home, End Polish and Electrolyte pointers, in mm. Space chooses a "
+         "pointer, the arrow keys move it, and the electrode goes there when the key is let go"},
         {Button11, nullptr, "Switches the supply output on or off"},
         {Button9, nullptr, "Switches the relay on or off"},
         {Button8, nullptr, "Charts the current against time"},
@@ -439,6 +440,9 @@ void TForm1::applyStoredConfiguration()
     configureSevenSegmentAnalog1(*iSevenSegmentAnalog1);
     configureSwitchSlider1(*iSwitchSlider1);
     configureLedRound1(*iLedRound1);
+    // Not in the stored configuration, which kept the gauge from the keyboard: without it the
+    // taught positions could only be changed with a mouse.
+    iLinearGauge1->setAllowFocus(true);
 }
 
 void TForm1::setAboutWindow(TForm2* form2)

@@ -2,6 +2,7 @@
 #include "ui/keyboard_access.h"
 #include "ui/window_frame.h"
 #include "widgets/dials/tiknob.h"
+#include "widgets/dials/tilineargauge.h"
 #include "widgets/dials/tiswitchslider.h"
 #include "widgets/plot/plot_toolbar.h"
 #include "widgets/plot/tiplot.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -334,6 +336,37 @@ TEST_F(Keyboard, StopKeysStopARunOrTestAsItsButtonDoes)
     pump(100);
     EXPECT_EQ(commands().mid(before), QStringList());
     EXPECT_FALSE(form->stopKeys->isEnabled());
+}
+
+// Home taught without a mouse: Tab to the gauge, a held Down takes the Home pointer half a
+// millimetre deeper, and its release sends the one move a drag's release would.
+TEST_F(Keyboard, ThePositionGaugeTeachesByKeys)
+{
+    homed();
+    form->Button1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->Button1, Qt::Key_Tab);
+    TiLinearGauge* gauge = form->iLinearGauge1;
+    ASSERT_EQ(QApplication::focusWidget(), gauge);
+    EXPECT_EQ(gauge->keyPointer(), 2);  // Home
+
+    const auto send = [&](QEvent::Type type, bool repeat) {
+        QKeyEvent event(type, Qt::Key_Down, Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(gauge, &event);
+    };
+    send(QEvent::KeyPress, false);
+    for (int i = 0; i < 4; ++i) {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    }
+    pump(100);
+    EXPECT_EQ(sentSinceHomed(), QStringList());  // nothing while the key is held
+    send(QEvent::KeyRelease, false);
+    pump(150);
+    settle();
+
+    EXPECT_EQ(sentSinceHomed(), QStringList{"GT -78"});
+    EXPECT_EQ(state().HomeSteps, 234);
+    EXPECT_EQ(QApplication::focusWidget(), gauge);
 }
 
 TEST_F(Keyboard, MenuMnemonicsF10AndQuit)
