@@ -164,6 +164,8 @@ void TForm1::createControls()
     scroll->setObjectName(QStringLiteral("scroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // The scroll area itself is no control: Tab passes it by.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* client = new QWidget;
     client->setObjectName(QStringLiteral("client"));
     client->setMinimumSize(DesignClientSize);
@@ -346,6 +348,9 @@ void TForm1::createControls()
                         Button9,  Button8, Edit6,    Edit7,    Button10, useSuggestedVoltage,
                         Edit1,    Edit2,   Edit3,    iSwitchSlider1, Edit4, Edit5,
                         Button13, BitBtn1, iKnob1,   iSwitchSlider2, Button6};
+    // setTabOrder passes over a control that takes no focus: the gauge, which its stored
+    // configuration keeps from the keyboard, takes it from here on (applyStoredConfiguration).
+    iLinearGauge1->setFocusPolicy(Qt::StrongFocus);
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
     // A control its group box clips away (the motion group's "Run") must not act on a key
@@ -460,7 +465,7 @@ void TForm1::connectNumberCheck(QLineEdit* edit)
     // A field emptied by a wrong key shows in grey what it held, until something is typed
     // again: an emptied "Number Cycles" is no limit at all, and the operator who answered the
     // message without reading it still sees that the field lost its number.
-    connect(edit, &QLineEdit::textChanged, this, [edit, held = QString()](const QString& text) mutable {
+    connect(edit, &QLineEdit::textChanged, this, [edit, held = edit->text()](const QString& text) mutable {
         if (ValidateNumber(text)) {
             if (!text.isEmpty()) {
                 held = text;

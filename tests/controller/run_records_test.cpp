@@ -322,7 +322,7 @@ TEST_F(Records, ARowHoldsOnlyTheCurrentMeasuredDuringItsHalfCycle)
             ASSERT_EQ(lines[i].size(), 6);
             EXPECT_GT(channel(0).DataY(i - 1), 10.0);  // the chart's average, old or new
             if (outputOn) {
-                EXPECT_GT(lines[i][3].toDouble(), 10.0) << lines[i][3].toStdString();
+                EXPECT_GT(lines[i][3].toDouble(), 10.0) << "row " << i << ": " << lines[i].join(',').toStdString();
                 total += lines[i][3].toDouble();
             } else {
                 EXPECT_EQ(lines[i][3], "");  // nothing was measured

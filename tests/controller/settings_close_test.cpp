@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <functional>
@@ -49,30 +51,23 @@ TEST_F(CloseSaves, TaughtPositionsAreWrittenBeforeTheExitCommand)
     EXPECT_TRUE(platform.dialogs.isEmpty()) << platform.dialogs.join('|').toStdString();
 }
 
-// File > Exit and its key end without "X", as they always did, but no longer lose the taught
-// positions.
-TEST_F(CloseSaves, ExitAndItsKeySaveTheTaughtPositionsWithoutTheExitCommand)
+// File > Exit ends without "X", as it always did, but no longer loses the taught positions.
+// (Its key is the keyboard test's.)
+TEST_F(CloseSaves, ExitSavesTheTaughtPositionsWithoutTheExitCommand)
 {
-    for (const bool byKey : {false, true}) {
-        SCOPED_TRACE(byKey ? "quit key" : "File > Exit");
-        QFile::remove(settingsFile());
-        teachHome();
-        const qsizetype sent = commands().size();
+    teachHome();
+    settle();
+    const qsizetype sent = commands().size();
 
-        if (byKey)
-            QTest::keySequence(form.get(), form->Exit1->shortcut());
-        else
-            form->Exit1->trigger();
-        settle();
+    form->Exit1->trigger();
+    settle();
 
-        EXPECT_EQ(platform.terminateRequests, 1);
-        platform.terminateRequests = 0;
-        QFile file(settingsFile());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(file.readAll().contains("HomeSteps=234"));
-        EXPECT_FALSE(commands().mid(sent).contains(QStringLiteral("X")));
-        EXPECT_TRUE(platform.dialogs.isEmpty()) << platform.dialogs.join('|').toStdString();
-    }
+    EXPECT_EQ(platform.terminateRequests, 1);
+    QFile file(settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("HomeSteps=234"));
+    EXPECT_FALSE(commands().mid(sent).contains(QStringLiteral("X")));
+    EXPECT_TRUE(platform.dialogs.isEmpty()) << platform.dialogs.join('|').toStdString();
 }
 
 // With a run in progress Exit asks first: No leaves the run going, Yes stops it, saves and
@@ -80,6 +75,7 @@ TEST_F(CloseSaves, ExitAndItsKeySaveTheTaughtPositionsWithoutTheExitCommand)
 TEST_F(CloseSaves, ExitDuringARunAsksBeforeStoppingIt)
 {
     teachHome();
+    settle();
     form->Edit4->setText("1000");
     struct Case {
         bool yes;

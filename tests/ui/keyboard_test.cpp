@@ -10,12 +10,14 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
@@ -162,6 +164,8 @@ TEST_F(Keyboard, AWindowSmallerThanItsDesignScrollsTheFocusedControlIntoSight)
     ASSERT_TRUE(designChain.contains(form->BitBtn1));
     QWidget* viewport = form->scroll->viewport();
     const auto inSight = [&](QWidget* w) {
+        if (!viewport->isAncestorOf(w))
+            return false;
         const QRect shown(w->mapTo(viewport, QPoint(0, 0)), w->size());
         const bool fits = w->width() <= viewport->width() && w->height() <= viewport->height();
         return fits ? viewport->rect().contains(shown) : viewport->rect().intersects(shown);
@@ -398,6 +402,7 @@ TEST_F(Keyboard, MenuMnemonicsF10AndQuit)
     QTest::keySequence(form.get(), form->Exit1->shortcut());
     pump(150);
     EXPECT_EQ(platform.terminateRequests, 1);
+    EXPECT_TRUE(QFile::exists(settingsFile()));  // the taught positions kept
     QStringList wire;
     for (const QString& command : commands().mid(before))
         wire << command.trimmed();

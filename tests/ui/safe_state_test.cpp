@@ -169,6 +169,8 @@ FaultCase testCase(FaultCase c, const char* name)
     c.name = name;
     c.activity = Activity::VoltCurrentTest;
     c.dialogs.replaceInStrings(QStringLiteral("the run was stopped"), QStringLiteral("the test was stopped"));
+    c.dialogs.replaceInStrings(QStringLiteral("A polish run is in progress"),
+                               QStringLiteral("A volt vs current test is in progress"));
     return c;
 }
 
@@ -182,7 +184,8 @@ const FaultCase RunCases[] = {
     runCase("CommandChannelGone", Fault::CommandChannelGone, CommandGone),
     runCase("NoReply", Fault::NoReply, Timeout),
     runCase("StreamStalled", Fault::StreamStalled, Stalled),
-    runCase("Exit", Fault::Exit, {}),
+    // Exit asks before it stops a run; the answer is Yes.
+    runCase("Exit", Fault::Exit, {"Question: A polish run is in progress. Stop it and exit?"}),
     runCase("Sigterm", Fault::Signal, {}, false, SIGTERM),
     runCase("Sigint", Fault::Signal, {}, false, SIGINT),
     runCase("Sighup", Fault::Signal, {}, false, SIGHUP),

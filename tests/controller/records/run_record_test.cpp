@@ -122,14 +122,14 @@ TEST_F(RunRecordTest, AFullDiskKeepsWhatWasWrittenAndSaysWhy)
     RunRecord record(RecordKind::Manual, records(), kStart, "Title", {});
     const QString csv = record.folder() + "/data.csv";
     {
-        const test::FileSizeLimit full(1000);  // more than record.ini needs, less than the rows
+        const test::FileSizeLimit full(2500);  // more than record.ini needs, less than the rows
         for (int i = 0; i < 100; ++i)
             record.addManualRow(kStart.toMSecsSinceEpoch(), i * 0.03, 5.0);
         record.finish(kStart.addSecs(3), "stopped", {"png", "svg"});
     }
     EXPECT_EQ(record.failure(), "data.csv: File too large");
     // As many whole rows as fitted, and not the part of the next one that did.
-    EXPECT_GT(contents(csv).size(), 950);
+    EXPECT_GT(contents(csv).size(), 2450);
     EXPECT_TRUE(contents(csv).endsWith(",5\r\n"));
     EXPECT_TRUE(contents(csv).startsWith("time,elapsed_s,current_mA\r\n" + isoTime(kStart.toLocalTime()).toLatin1()
                                          + ",0,5\r\n"));
