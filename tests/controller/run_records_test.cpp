@@ -292,20 +292,29 @@ TEST_F(Records, AVoltCurrentTestThatFoundAPlateauKeepsItInItsResult)
     EXPECT_EQ(ini(folder, "Result", "suggested_volts").toDouble(), plateau->suggestedVolts);
 }
 
+// At the instrument's own speed: a stroke then lasts longer than a frame of the current stream,
+// as on the bench (faster, a half cycle may see no reading of its own, and says so).
+class RecordsAtRealSpeed : public Records {
+protected:
+    double speedFactor() const override { return 1.0; }
+};
+
 // A test leaves its last currents in the sample slots and switches the output off; a run
 // after it measures no current unless the Power button switches the output on again. The
 // chart keeps averaging the slots; the record holds only what each half cycle measured.
-TEST_F(Records, ARowHoldsOnlyTheCurrentMeasuredDuringItsHalfCycle)
+TEST_F(RecordsAtRealSpeed, ARowHoldsOnlyTheCurrentMeasuredDuringItsHalfCycle)
 {
     for (const bool outputOn : {false, true}) {
         SCOPED_TRACE(outputOn ? "output on" : "output off");
         QDir(recordsFolder()).removeRecursively();
-        form->Edit6->setText("10");
-        form->Edit7->setText("11");
-        clickFromEventLoop(form->Button10);
-        ASSERT_EQ(commands().last(), "SP 1024 0");
-        if (outputOn)
+        if (outputOn) {
             click(form->Button11);  // Power On
+        } else {
+            form->Edit6->setText("10");
+            form->Edit7->setText("11");
+            clickFromEventLoop(form->Button10);
+            ASSERT_EQ(commands().last(), "SP 1024 0");
+        }
         form->Button13->click();  // Clear Chart
         form->Edit1->setText("1");
         form->Edit4->setText("2");
