@@ -198,6 +198,9 @@ TEST_F(RealBinary, KilledMidRunLeavesAParseableRecordThatReadsIncomplete)
         ASSERT_EQ(fields.size(), 6) << line.toStdString();
         EXPECT_TRUE(QDateTime::fromString(QString::fromLatin1(fields[0]), Qt::ISODateWithMs).isValid());
         for (int i = 1; i < 6; ++i) {
+            // The current is empty when its half cycle measured nothing (the supply is off here).
+            if (i == 3 && fields[i].isEmpty())
+                continue;
             bool number = false;
             fields[i].toDouble(&number);
             EXPECT_TRUE(number) << line.toStdString();
