@@ -2,6 +2,7 @@
 
 #include "controller/settings_file.h"
 #include "device/protocol.h"
+#include "platform/dialogs.h"
 #include "platform/log.h"
 #include "platform/platform_services.h"
 #include "timers/tithreadtimers.h"
@@ -92,6 +93,9 @@ void Controller::connectControls()
                      [this](int index) { motion.iLinearGauge1PointerPositionChanged(index); });
     QObject::connect(ui.iLinearGauge1, &TiLinearGauge::OnMouseUp, ui.iLinearGauge1,
                      afterHoming([this] { motion.iLinearGauge1MouseUp(); }));
+    // A pointer moved by the keys goes where a dragged one goes, when its key is let go.
+    QObject::connect(ui.iLinearGauge1, &TiLinearGauge::OnKeyUp, ui.iLinearGauge1,
+                     afterHoming([this] { motion.iLinearGauge1MouseUp(); }));
     QObject::connect(ui.Edit5, &QLineEdit::textChanged, ui.Edit5, [this] { manualChart.Edit5Change(); });
     QObject::connect(ui.iPlot1, &TiPlot::OnDblClickDataView, ui.iPlot1,
                      [this] { manualChart.iPlot1DblClickDataView(); });
@@ -110,8 +114,33 @@ bool Controller::refuseWhileBusy(const char* control) const
 void Controller::updateStartButtons()
 {
     const bool idle = !loopRunning();
-    ui.BitBtn1->setEnabled(idle || polishRun.offersStop());
-    ui.Button10->setEnabled(idle || voltCurrentTest.offersStop());
+    setEnabledKeepingFocus(ui.BitBtn1, idle || polishRun.offersStop());
+    setEnabledKeepingFocus(ui.Button10, idle || voltCurrentTest.offersStop());
+    if (onStopOffered)
+        onStopOffered(polishRun.offersStop() || voltCurrentTest.offersStop());
+}
+
+void Controller::stopKey()
+{
+    if (polishRun.offersStop())
+        ui.BitBtn1->click();
+    else if (voltCurrentTest.offersStop())
+        ui.Button10->click();
+}
+
+void Controller::setEnabledKeepingFocus(QWidget* button, bool enabled)
+{
+    QWidget* window = button->window();
+    if (!enabled && button->isEnabled() && window->focusWidget() == button) {
+        parkedFocus_ = button;
+        button->clearFocus();
+    }
+    button->setEnabled(enabled);
+    if (enabled && parkedFocus_ == button) {
+        parkedFocus_.clear();
+        if (!window->focusWidget())
+            button->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void Controller::takePoint(const TakenPoint& p)
@@ -121,14 +150,17 @@ void Controller::takePoint(const TakenPoint& p)
     switch (p.kind) {
     case RecordKind::Polish:
         plot->ChannelAt(1)->AddPoint(p.x, p.total);
-        records.polishRow(p.x, p.current, p.total);
+        records.charted(p.kind, p.x, p.current, p.total);
+        records.polishRow(p.x, p.measured);
         progress.halfCycleEvaluated(p.current, p.cyclesMet, p.minimumMet, p.totalMet);
         break;
     case RecordKind::ViTest:
-        records.viTestRow(static_cast<int>(p.x), p.current, p.zeroOffset);
+        records.charted(p.kind, p.x, p.current, 0.0);
+        records.viTestRow(static_cast<int>(p.x), p.measured, p.zeroOffset);
         progress.testPointTaken(p.x, p.current);
         break;
     case RecordKind::Manual:
+        records.charted(p.kind, p.x, p.current, 0.0);
         records.manualRow(p.x, p.current);
         break;
     }
@@ -192,17 +224,56 @@ Task<void> Controller::FormClose()
     platform().terminate();
 }
 
+QString Controller::ExitQuestion(bool polishing)
+{
+    return polishing ? QStringLiteral("A polish run is in progress. Stop it and exit?")
+                     : QStringLiteral("A volt vs current test is in progress. Stop it and exit?");
+}
+
 void Controller::Exit()
 {
+    if (exiting_ || exitAsked_)
+        return;
+    // A key pressed by mistake must not end a run that may have been going for hours.
+    const bool polishing = polishRun.offersStop();
+    if (!polishing && !voltCurrentTest.offersStop()) {
+        exitNow();
+        return;
+    }
+    exitAsked_ = true;
+    openQuestion(ExitQuestion(polishing), [this](bool yes) {
+        exitAsked_ = false;
+        if (yes)
+            exitNow();
+    });
+}
+
+void Controller::exitNow()
+{
+    exiting_ = true;
     failSafe.stopSupervision("File > Exit", RecordEnd::ProgramEnded);
     routines.launch(
-        [](Controller& c) -> Task<void> {
-            // The run or test winds down at once (its pauses are cut and its commands held), so
-            // its record is closed before the program ends.
-            co_await c.woundDown();
-            platform().terminate();
-        }(*this),
-        {}, Nesting::Beside);
+        exitAfterWindingDown(),
+        [this](std::exception_ptr error) {
+            if (!error)
+                return;
+            // The save failed: the program stays, and Exit can be tried again.
+            exiting_ = false;
+            reportRoutineError(error);
+        },
+        Nesting::Beside);
+}
+
+Task<void> Controller::exitAfterWindingDown()
+{
+    // The run or test winds down at once (its pauses are cut and its commands held), so its
+    // record is closed before the program ends.
+    co_await woundDown();
+    // The taught positions are the operator's work: saved as the close saves them, once they
+    // have been read.
+    if (state.SettingsLoaded)
+        SaveSettings(state);
+    platform().terminate();
 }
 
 void Controller::beginSignalClose(int signal)

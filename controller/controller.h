@@ -20,6 +20,10 @@
 #include "device/current_stream.h"
 #include "device/usb_channel_driver.h"
 
+#include <QPointer>
+#include <functional>
+#include <QWidget>
+
 namespace velmar {
 
 // The controller: its state, the device link and the routines behind the operator's controls,
@@ -40,9 +44,13 @@ public:
     // taught positions are saved (once they have been read), and "X" goes out. A failed save
     // ends the routine with its error (the close stops there and "X" is not sent).
     Task<void> FormClose();
-    // "File" > "Exit": the program ends without saving or "X", but not with the instrument
-    // left on: a run or test is stopped, the safe state sent, then the program asked to end.
+    // "File" > "Exit": the program ends without "X", but not with the instrument left on and
+    // not without the taught positions: a run or test in progress is stopped only once the
+    // operator has said so (Yes to ExitQuestion), the safe state sent, the positions saved as
+    // the close saves them, then the program asked to end. A failed save ends the routine with
+    // its error, and the program stays.
     void Exit();
+    static QString ExitQuestion(bool polishing);
     // A signal asks the program to end, and nobody may be there to answer anything: the
     // instrument is switched off at once, an exchange waiting for its reply gives up, and the
     // close that follows (FormClose, now or once a run or test has wound down) sends "X"
@@ -64,6 +72,11 @@ public:
     // returns true then.
     bool refuseWhileBusy(const char* control) const;
     void updateStartButtons();
+    // Told whenever a run or test begins to offer its stop, or stops offering it: the window's
+    // stop keys are live only then, so they take no key from anything else.
+    std::function<void(bool offered)> onStopOffered;
+    // A stop key: the run or test that offers its stop is stopped as its button stops it.
+    void stopKey();
 
     // Where a taken point goes: its chart channel(s), its row in the open record, and the
     // progress of the run or test that took it.
@@ -104,7 +117,19 @@ public:
     Routines routines;
 
 private:
+    // Enables or disables a start button without letting the focus wander: a button disabled
+    // while it has the keyboard focus would hand it on to the next control in the chain, a
+    // number field, where the operator's next Space (meant for the button) clears the field.
+    // The focus is parked on no control instead, and given back to the button when it is
+    // enabled again, unless the operator has put it somewhere meanwhile.
+    void setEnabledKeepingFocus(QWidget* button, bool enabled);
+    Task<void> exitAfterWindingDown();
+    void exitNow();
+
     bool closingForSignal_ = false;
+    bool exitAsked_ = false;
+    QPointer<QWidget> parkedFocus_;
+    bool exiting_ = false;
     int exitStatus_ = 0;
 };
 

@@ -31,6 +31,13 @@ struct ControllerState : LinkState {
     // (-1.0 in slot 1: no reading since start-up).
     std::array<double, 6> CurrentSamples{};
     std::int32_t SampleSlot = 0;
+    // Not one of the original variables: how many flagged readings have come since the
+    // program started. Slots 1 to 3 keep the last three however old they are; this count
+    // tells a routine which of them were taken since a moment it marked.
+    std::uint64_t FlaggedReadings = 0;
+    // Not one of the original variables: the charge that has flowed since the program started,
+    // in coulombs: each frame's current held until the next frame came.
+    double ChargeCoulombs = 0.0;
 
     // Polish run
     double CycleNumber = 0.0;

@@ -4,15 +4,47 @@
 #include "controller/main_window_controls.h"
 #include "device/current_stream.h"
 #include "platform/number_format.h"
+#include "platform/platform_services.h"
 #include "widgets/displays/tiledround.h"
 
 #include <QLabel>
+
+#include <limits>
 
 namespace velmar {
 
 double AverageOfLastThree(const ControllerState& s)
 {
     return (0.0 + s.CurrentSamples[1] + s.CurrentSamples[2] + s.CurrentSamples[3]) / 3.0;
+}
+
+double AverageOfFreshReadings(const ControllerState& s, std::uint64_t fresh)
+{
+    if (fresh >= 3)
+        return AverageOfLastThree(s);
+    if (fresh == 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    // Back from the slot written last, through slots 3, 2, 1 in turn.
+    std::int32_t slot = s.SampleSlot - 1;
+    double sum = 0.0;
+    for (std::uint64_t i = 0; i < fresh; ++i) {
+        if (slot < 1 || slot > 3)
+            slot = 3;
+        sum += s.CurrentSamples[static_cast<std::size_t>(slot)];
+        --slot;
+    }
+    return sum / static_cast<double>(fresh);
+}
+
+void CurrentReadout::integrate(double current)
+{
+    const std::uint32_t now = platform().tickCount();
+    // mA times ms is a microcoulomb.
+    if (frameSeen_)
+        state_.ChargeCoulombs += heldCurrent_ * static_cast<double>(std::uint32_t(now - lastFrameTick_)) * 1e-6;
+    frameSeen_ = true;
+    lastFrameTick_ = now;
+    heldCurrent_ = current;
 }
 
 double CurrentReadout::ReadCurrentFrame() { return show(stream_.ReadCurrentFrame()); }
@@ -35,10 +67,12 @@ double CurrentReadout::show(const StreamRead& read)
     if (v < CurrentFrame::Flag) {
         ui_.iLedRound1->setActive(false);
         samples[0] = 0.0;
+        integrate(0.0);
         return samples[0];
     }
 
     ui_.iLedRound1->setActive(true);
+    ++state_.FlaggedReadings;
     state_.RawCurrent = v - CurrentFrame::Flag;
     // The difference wraps as a 32-bit integer would; the product is taken in extended
     // precision and then stored as a double.
@@ -46,6 +80,7 @@ double CurrentReadout::show(const StreamRead& read)
                                                       static_cast<std::uint32_t>(state_.ZeroOffset));
     samples[0] = static_cast<double>(static_cast<long double>(difference) *
                                      static_cast<long double>(state_.CurrentCal));
+    integrate(samples[0]);
 
     const std::int32_t slot = state_.SampleSlot;
     if (slot >= 0 && slot < static_cast<std::int32_t>(samples.size()))

@@ -22,13 +22,15 @@ Task<void> HalfCycle::announceFinish(QString message, RecordEnd criterion)
     // Before the dialog: an operator away from the window learns of the end now, not when
     // someone answers it.
     c_.progress.polishFinishMet(criterion);
-    platform().beep();
+    platform().beepComplete();
     co_await c_.pause(250);
-    platform().beep();
+    platform().beepComplete();
     // Not awaited: the run has ended, and it winds down and switches the relay off now, not
     // when somebody comes back to answer.
     openDialog(DialogKind::Info, message);
 }
+
+void HalfCycle::markReadings() { readingsMark_ = c_.state.FlaggedReadings; }
 
 Task<bool> HalfCycle::EvaluateHalfCycle()
 {
@@ -61,6 +63,10 @@ Task<bool> HalfCycle::EvaluateHalfCycle()
     }
     const double average = AverageOfLastThree(s);
     lastAverage_ = average;
+    // The record takes only what this half cycle measured: the slots keep the last current
+    // that flowed, long after the output went off.
+    const double measured = AverageOfFreshReadings(s, s.FlaggedReadings - readingsMark_);
+    readingsMark_ = s.FlaggedReadings;
 
     if (!(average >= s.MinCurrentLimit)) {
         co_await announceFinish(QStringLiteral("Run Stopped:  Minimum Current=") + FormatNumber(average, 4, 2),
@@ -88,6 +94,7 @@ Task<bool> HalfCycle::EvaluateHalfCycle()
     point.cyclesMet = cyclesMet;
     point.minimumMet = minimumMet;
     point.totalMet = totalMet;
+    point.measured = measured;
     c_.takePoint(point);
 
     plot->LabelAt(1)->setCaption(QStringLiteral("Power = ") + FormatNumber(c_.ui.iKnob1->position(), 4, 1)

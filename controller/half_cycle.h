@@ -22,6 +22,9 @@ public:
     // reads "Run" again), so the run loop ends at its next look at its state.
     Task<bool> EvaluateHalfCycle();
 
+    // A run's first half cycle begins: its record averages only the readings taken from now on.
+    void markReadings();
+
     // The average of the latest call (also in Label10), for tests and diagnostics.
     double lastAverage() const { return lastAverage_; }
 
@@ -31,6 +34,7 @@ private:
 
     Controller& c_;
     double lastAverage_ = 0.0;
+    std::uint64_t readingsMark_ = 0;
 };
 
 }  // namespace velmar

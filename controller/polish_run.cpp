@@ -178,6 +178,7 @@ Task<void> PolishRun::RunPolishLoop()
     ui.iPlot1->LabelAt(1)->setCaption(QStringLiteral(" "));
     const int strokes = StrToInt(ui.Edit4->text());
     c_.progress.polishStarted();
+    c_.halfCycle.markReadings();
     co_await commands.SendCommand(protocol::relay(true));
 
     while (active()) {
@@ -194,11 +195,18 @@ Task<void> PolishRun::RunPolishLoop()
 
         for (int i = 1; i <= strokes && active(); ++i) {
             // Both evaluations run even when the first one finished the run; each only
-            // decides whether its own move is made.
+            // decides whether its own move is made. A way back up whose way down was skipped
+            // moves nothing: the electrode is still at Home.
+            bool down = false;
             if (co_await c_.halfCycle.EvaluateHalfCycle())
-                co_await c_.motion.MovePolish(s.PolishSteps);
-            if (co_await c_.halfCycle.EvaluateHalfCycle())
-                co_await c_.motion.MovePolish(s.HomeSteps);
+                down = co_await c_.motion.MovePolish(s.PolishSteps);
+            if (down)
+                c_.records.polishHalfCycleMade();
+            if (co_await c_.halfCycle.EvaluateHalfCycle()) {
+                const bool up = co_await c_.motion.MovePolish(s.HomeSteps);
+                if (up && down)
+                    c_.records.polishHalfCycleMade();
+            }
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "controller/chart_data_export.h"
 #include "controller/controller.h"
+#include "controller/polish_run.h"
 #include "controller/records/csv_format.h"
 #include "platform/dialogs.h"
 #include "platform/file_save.h"
@@ -67,8 +68,10 @@ void RunRecords::begin(RecordKind kind)
 {
     const MainWindowControls& ui = c_.ui;
     Open open;
-    open.record = std::make_unique<RunRecord>(kind, recordsFolder(), platform().now(), ui.Edit5->text(), settings(kind));
+    open.start = platform().now();
+    open.record = std::make_unique<RunRecord>(kind, recordsFolder(), open.start, ui.Edit5->text(), settings(kind));
     open.startTick = platform().tickCount();
+    open.chargeAtStart = c_.state.ChargeCoulombs;
     open_[index(kind)].push_back(std::move(open));
 }
 
@@ -99,6 +102,12 @@ QList<RecordSetting> RunRecords::settings(RecordKind kind) const
         out.append({QStringLiteral("NumberCycles"), ui.Edit1->text()});
         out.append({QStringLiteral("MinimumCurrent"), ui.Edit2->text()});
         out.append({QStringLiteral("TotalCharge"), ui.Edit3->text()});
+    }
+    if (kind == RecordKind::Polish) {
+        // A run never switches the supply output itself: it polishes with whatever the Power
+        // button left.
+        out.append({QStringLiteral("SupplyOutputAtStart"),
+                    c_.failSafe.outputMayBeOn() ? QStringLiteral("on") : QStringLiteral("off")});
     }
     out.append({QStringLiteral("CurrentCal"), csvNumberText(s.CurrentCal)});
     out.append({QStringLiteral("ZeroOffset"), QString::number(s.ZeroOffset)});
@@ -134,19 +143,45 @@ double RunRecords::elapsedSeconds(const Open& open) const
     return static_cast<double>(std::uint32_t(until - open.startTick)) / 1000.0;
 }
 
-void RunRecords::polishRow(double cycle, double current, double total)
+void RunRecords::countOutput(Open& open) const
 {
-    Q_UNUSED(total);
+    ++open.rowsTaken;
+    if (c_.failSafe.outputMayBeOn())
+        ++open.rowsWithOutputOn;
+}
+
+void RunRecords::polishRow(double cycle, double current)
+{
     if (Open* open = newest(RecordKind::Polish)) {
+        if (open->criterionRowWritten)
+            return;
+        open->criterionRowWritten = !open->criteriaMet.empty();
         // Counted from this run's start: the chart's cycle and total go on from the last run
-        // unless it was cleared.
+        // unless it was cleared. A half cycle that measured nothing adds nothing.
         ++open->evaluations;
-        open->total += current;
+        if (!qIsNaN(current))
+            open->total += current;
+        countOutput(*open);
         open->xLow = std::min(open->xLow, cycle);
         open->xHigh = std::max(open->xHigh, cycle);
         open->record->addPolishRow(rowTime(*open), elapsedSeconds(*open), 0.5 * double(open->evaluations), current,
-                                   open->total);
+                                   open->total, c_.state.ChargeCoulombs - open->chargeAtStart);
     }
+}
+
+void RunRecords::charted(RecordKind kind, double x, double y0, double y1)
+{
+    if (Open* open = newest(kind)) {
+        open->points[0].emplace_back(x, y0);
+        if (kind == RecordKind::Polish)
+            open->points[1].emplace_back(x, y1);
+    }
+}
+
+void RunRecords::polishHalfCycleMade()
+{
+    if (Open* open = newest(RecordKind::Polish))
+        ++open->halfCyclesMade;
 }
 
 void RunRecords::viTestRow(int volts, double current, int zeroOffset)
@@ -154,6 +189,7 @@ void RunRecords::viTestRow(int volts, double current, int zeroOffset)
     if (Open* open = newest(RecordKind::ViTest)) {
         open->xLow = std::min(open->xLow, double(volts));
         open->xHigh = std::max(open->xHigh, double(volts));
+        countOutput(*open);
         open->record->addViTestRow(rowTime(*open), volts, current, zeroOffset);
     }
 }
@@ -238,6 +274,23 @@ void RunRecords::endByError(RecordKind kind, const QString& message)
 QList<RecordSetting> RunRecords::results(RecordKind kind, const Open& open) const
 {
     QList<RecordSetting> out;
+    if (kind != RecordKind::Manual && open.rowsTaken > 0) {
+        // Whether current could flow at all while the rows were taken.
+        const QString output = open.rowsWithOutputOn == open.rowsTaken ? QStringLiteral("on")
+                               : open.rowsWithOutputOn == 0            ? QStringLiteral("off")
+                                                                       : QStringLiteral("partly");
+        out.append({QStringLiteral("SupplyOutput"), output});
+    }
+    if (kind == RecordKind::ViTest && open.xLow <= open.xHigh) {
+        // The sweep stops below MaxVolts: what it measured, said where nobody has to know that.
+        out.append({QStringLiteral("SweptFromVolts"), csvNumberText(open.xLow)});
+        out.append({QStringLiteral("SweptToVolts"), csvNumberText(open.xHigh)});
+    }
+    if (kind == RecordKind::Polish) {
+        out.append({QStringLiteral("Cycles"), csvNumberText(0.5 * double(open.halfCyclesMade), 1)});
+        // Until now: the relay went off at the run's end, not at its last row.
+        out.append({QStringLiteral("Charge"), csvNumberText(c_.state.ChargeCoulombs - open.chargeAtStart, 6)});
+    }
     if (kind == RecordKind::ViTest) {
         // Absent when the sweep showed none: a reader finds no number to mistake for one.
         if (const std::optional<VoltPlateau> plateau = c_.progress.plateau()) {
@@ -263,11 +316,40 @@ QList<RecordSetting> RunRecords::results(RecordKind kind, const Open& open) cons
     return out;
 }
 
-RecordPictures RunRecords::wholeRunPictures(const Open& open) const
+RecordPictures RunRecords::wholeRunPictures(RecordKind kind, const Open& open) const
 {
-    // The chart shows the last part of a long run; the record shows all of it. The X axis is
-    // widened for the pictures only and set back before anything repaints.
+    // The chart shows the last part of a long run, and whatever the runs and tests before it
+    // left there (a run does not clear it); the record shows all of its own run and nothing
+    // else. For the pictures only, the chart's first two channels hold just the run's points
+    // and the X axis is widened to all of them; everything is set back before anything
+    // repaints, without touching the axes' tracking.
     TiPlot& plot = *c_.ui.iPlot1;
+    struct Kept {
+        TiPlotChannel* channel;
+        bool xTracking, yTracking;
+        std::vector<QPointF> points;
+    };
+    std::vector<Kept> kept;
+    for (int i = 0; i < 2 && i < plot.ChannelCount(); ++i) {
+        TiPlotChannel* channel = plot.ChannelAt(i);
+        Kept k{channel, channel->xAxisTrackingEnabled(), channel->yAxisTrackingEnabled(), {}};
+        // Nothing of this program flags a point: the coordinates are all there is to keep.
+        k.points.reserve(std::size_t(channel->Count()));
+        for (int p = 0; p < channel->Count(); ++p)
+            k.points.emplace_back(channel->DataX(p), channel->DataY(p));
+        channel->setXAxisTrackingEnabled(false);
+        channel->setYAxisTrackingEnabled(false);
+        channel->Clear();
+        for (const QPointF& point : open.points[i])
+            channel->AddPoint(point.x(), point.y());
+        kept.push_back(std::move(k));
+    }
+    // A test or a recording leaves the date of the last run in the corner: its own start there.
+    TiPlotLabel* stamp = kind != RecordKind::Polish && plot.LabelCount() > 3 ? plot.LabelAt(3) : nullptr;
+    const QString stampCaption = stamp ? stamp->caption() : QString();
+    if (stamp)
+        stamp->setCaption(DateTimeText(open.start));
+
     TiPlotAxis* axis = plot.XAxisCount() > 0 ? plot.XAxisAt(0) : nullptr;
     const double min = axis ? axis->min() : 0.0;
     const double span = axis ? axis->span() : 0.0;
@@ -279,6 +361,15 @@ RecordPictures RunRecords::wholeRunPictures(const Open& open) const
     RecordPictures pictures{plot.pictureBytes(PictureFormat::Png), plot.pictureBytes(PictureFormat::Svg)};
     if (widen)
         axis->SetMinSpan(min, span);
+    if (stamp)
+        stamp->setCaption(stampCaption);
+    for (Kept& k : kept) {
+        k.channel->Clear();
+        for (const QPointF& point : k.points)
+            k.channel->AddPoint(point.x(), point.y());
+        k.channel->setXAxisTrackingEnabled(k.xTracking);
+        k.channel->setYAxisTrackingEnabled(k.yTracking);
+    }
     return pictures;
 }
 
@@ -290,7 +381,7 @@ void RunRecords::finish(RecordKind kind, const QString& reason, Tell tell)
     const std::unique_ptr<RunRecord>& record = open.record;
 
     const QDateTime end = open.noted ? QDateTime::fromMSecsSinceEpoch(open.endMSecs) : platform().now();
-    record->finish(end, reason, wholeRunPictures(open), results(kind, open));
+    record->finish(end, reason, wholeRunPictures(kind, open), results(kind, open));
     const QString failure = record->failure();
     if (failure.isEmpty())
         return;
@@ -339,10 +430,13 @@ void RunRecords::openRecordsFolder()
     // Before the first record there is nothing to open; an empty folder says more than an error.
     const QString folder = recordsFolder();
     QDir().mkpath(folder);
-    // Without a file manager the operator still learns where to look.
-    if (!platform().shellOpen(QUrl::fromLocalFile(folder).toString()))
-        openDialog(DialogKind::Info, QStringLiteral("No file manager could be started. The records are in\n%1")
-                                .arg(QDir::toNativeSeparators(folder)));
+    // Without a file manager (none installed, or none the desktop's opener knows for folders)
+    // the operator still learns where to look.
+    platform().shellOpenChecked(QUrl::fromLocalFile(folder).toString(), [folder](bool opened) {
+        if (!opened)
+            openDialog(DialogKind::Info, QStringLiteral("No file manager could be started. The records are in\n%1")
+                                    .arg(QDir::toNativeSeparators(folder)));
+    });
 }
 
 }  // namespace velmar

@@ -4,6 +4,8 @@
 #include "controller/records/record_folder.h"
 #include "controller/records/run_record.h"
 
+#include <QDateTime>
+#include <QPointF>
 #include <QString>
 #include <QtNumeric>
 
@@ -35,10 +37,18 @@ public:
     // while the last one winds down): rows go to the newest record of the kind.
     void begin(RecordKind kind);
 
-    // One row each, the values as the chart receives them.
-    void polishRow(double cycle, double current, double total);
+    // One row each. A polish run's and a test's current is what was measured during the half
+    // cycle or step alone, NaN when nothing was (an empty field in the row); a manual
+    // recording's is the chart's.
+    void polishRow(double cycle, double current);
     void viTestRow(int volts, double current, int zeroOffset);
     void manualRow(double elapsedSeconds, double current);
+    // A point the newest record of `kind` put on the chart: channel 0's, and a polish run's
+    // channel 1's. The record's pictures show these alone.
+    void charted(RecordKind kind, double x, double y0, double y1);
+    // A polish run's stroke moved the electrode half a cycle: down to End Polish, or back up
+    // after such a move down. What the record's Cycles counts.
+    void polishHalfCycleMade();
 
     // How the newest record of `kind` will end, when that is known before its loop returns
     // (a finish criterion, a stop click, the window's close). The first reason stands.
@@ -83,7 +93,20 @@ private:
         // The run's own count: a chart that was not cleared carries on the last run's.
         long long evaluations = 0;
         double total = 0.0;
+        // The charge counter at the start, and the half cycles the electrode made.
+        double chargeAtStart = 0.0;
+        long long halfCyclesMade = 0;
+        // The row of the evaluation that met a finish criterion has been written: the
+        // evaluation after it in the same stroke measured nothing new (no move came between)
+        // and is charted, not recorded.
+        bool criterionRowWritten = false;
+        // Rows taken with the supply output on, and all rows.
+        long long rowsWithOutputOn = 0;
+        long long rowsTaken = 0;
         std::vector<RecordEnd> criteriaMet;
+        QDateTime start;
+        // The points the run put on the chart's first two channels.
+        std::vector<QPointF> points[2];
         // The X range of the run's points on the chart, for pictures of the whole run.
         double xLow = qInf();
         double xHigh = -qInf();
@@ -97,8 +120,9 @@ private:
     // The time of a row now: the end's once the end has been noted.
     qint64 rowTime(const Open& open) const;
     double elapsedSeconds(const Open& open) const;
+    void countOutput(Open& open) const;
     QList<RecordSetting> results(RecordKind kind, const Open& open) const;
-    RecordPictures wholeRunPictures(const Open& open) const;
+    RecordPictures wholeRunPictures(RecordKind kind, const Open& open) const;
     void finish(RecordKind kind, const QString& reason, Tell tell);
     const Open* newest(RecordKind kind) const;
     RecordEnd reasonNow(const Open& open) const;

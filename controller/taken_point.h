@@ -2,6 +2,8 @@
 
 #include "controller/records/record_folder.h"
 
+#include <limits>
+
 namespace velmar {
 
 // A point a routine has taken. Controller::takePoint sends it everywhere a point goes: the
@@ -17,6 +19,11 @@ struct TakenPoint {
     bool cyclesMet = false, minimumMet = false, totalMet = false;
     // A V-I step's: the zero offset captured at its voltage, for its record.
     int zeroOffset = 0;
+    // A polish run's and a V-I step's record: the mean of the readings taken during this half
+    // cycle or step only; NaN when none came (the supply output was off), which the record
+    // writes as an empty field. `current` is what the chart and the finish criteria take: the
+    // last three readings, however old.
+    double measured = std::numeric_limits<double>::quiet_NaN();
 };
 
 }  // namespace velmar

@@ -91,9 +91,11 @@ Task<void> VoltCurrentTest::RunVoltCurrentTest()
             break;
         // The poll cycles meanwhile refresh the samples we average. A fault that cuts the wait
         // short leaves them unsettled: no point then.
+        const std::uint64_t readingsMark = s.FlaggedReadings;
         if (co_await c_.pause(2000)) {
             TakenPoint point{RecordKind::ViTest, static_cast<double>(v), AverageOfLastThree(s)};
             point.zeroOffset = s.ZeroOffset;
+            point.measured = AverageOfFreshReadings(s, s.FlaggedReadings - readingsMark);
             c_.takePoint(point);
         }
         ++v;

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace velmar {
@@ -28,8 +29,12 @@ int OpenForAppending(const QString& path, bool terminalToo, QString* error)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     }
     struct stat status = {};
-    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    if (!regular && !(terminalToo && ::isatty(fd))) {
+    const bool known = ::fstat(fd, &status) == 0;
+    const bool regular = known && S_ISREG(status.st_mode);
+    // /dev/null is how output is thrown away. It and the kernel's other memory devices
+    // (/dev/zero, /dev/full, ...) take every write at once; other devices may block a write.
+    const bool neverBlocks = known && S_ISCHR(status.st_mode) && major(status.st_rdev) == 1;
+    if (!regular && !neverBlocks && !(terminalToo && ::isatty(fd))) {
         ::close(fd);
         return fail(terminalToo ? QStringLiteral("neither a regular file nor a terminal")
                                 : QStringLiteral("not a regular file"));

@@ -12,6 +12,8 @@ struct Asked {
     DialogKind kind;
     QString text;
     std::function<void()> answered;
+    // A question: told the answer instead.
+    std::function<void(bool)> decided = {};
 };
 
 struct DialogQueue {
@@ -55,6 +57,14 @@ void openNext()
     const std::uint64_t which = ++q.lastOpened;
     q.open = which;
     q.openAnswered = std::move(next.answered);
+    if (next.decided) {
+        platform().openQuestion(next.text, [which, decided = std::move(next.decided)](bool yes) {
+            if (queue().open == which)
+                queue().openAnswered = [decided, yes] { decided(yes); };
+            answeredOpen(which);
+        });
+        return;
+    }
     platform().openDialog(next.kind, next.text, [which] { answeredOpen(which); });
 }
 
@@ -83,6 +93,12 @@ void answeredOpen(std::uint64_t which)
 void openDialog(DialogKind kind, const QString& text, std::function<void()> answered)
 {
     queue().waiting.push_back({kind, text, std::move(answered)});
+    openNext();
+}
+
+void openQuestion(const QString& text, std::function<void(bool yes)> answered)
+{
+    queue().waiting.push_back({DialogKind::Message, text, {}, std::move(answered)});
     openNext();
 }
 

@@ -18,6 +18,9 @@ namespace velmar {
 // `answered` is called from the event loop once the operator has answered it.
 void openDialog(DialogKind kind, const QString& text, std::function<void()> answered = {});
 
+// The same for a question answered Yes or No: `answered` is told which.
+void openQuestion(const QString& text, std::function<void(bool yes)> answered);
+
 // For a routine: `co_await dialog(DialogKind::Info, text)` resumes once this dialog (and so
 // every one before it) has been answered, with true; a cancelled wait resumes early with false,
 // and the dialog stays where it is in the queue, or open.

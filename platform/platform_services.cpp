@@ -48,6 +48,20 @@ void PlatformServices::openDialog(DialogKind kind, const QString& text, std::fun
     answerLater(std::move(answered));
 }
 
+void PlatformServices::shellOpenChecked(const QString& address, std::function<void(bool opened)> opened)
+{
+    const bool taken = shellOpen(address);
+    if (opened)
+        answerLater([opened = std::move(opened), taken] { opened(taken); });
+}
+
+void PlatformServices::openQuestion(const QString& text, std::function<void(bool yes)> answered)
+{
+    (void)text;
+    if (answered)
+        answerLater([answered = std::move(answered)] { answered(false); });
+}
+
 PlatformServices& platform() { return installed ? *installed : defaultServices(); }
 
 PlatformServices* installPlatform(PlatformServices* services)

@@ -43,8 +43,16 @@ public:
     // latest in front: platform/dialogs.h shows them one after another. By default the dialog
     // is shown by the modal call above, and `answered` is queued after it.
     virtual void openDialog(DialogKind kind, const QString& text, std::function<void()> answered);
+    // A question the operator answers Yes or No (caption = the application's title, question
+    // icon, No the default, Escape answers No), opened as openDialog opens its box; `answered`
+    // is told the answer from the event loop. By default nobody is asked and the answer is No.
+    virtual void openQuestion(const QString& text, std::function<void(bool yes)> answered);
 
+    // One beep: the desktop's "bell" sound.
     virtual void beep() = 0;
+    // One beep that tells of something finished (the double beep before "Run Stopped"): the
+    // desktop's "complete" sound. By default the same as beep().
+    virtual void beepComplete() { beep(); }
 
     // Milliseconds since an arbitrary origin, 32 bits, wrapping.
     virtual std::uint32_t tickCount() = 0;
@@ -69,6 +77,10 @@ public:
                                     QString* selectedFilter) = 0;
     // The desktop's "open" for an address; false where nothing on the desktop would take it.
     virtual bool shellOpen(const QString& address) = 0;
+    // The same, where it matters whether anything on the desktop actually took the address:
+    // `opened` is told from the event loop, false also when the opener ran and failed (a
+    // desktop with xdg-open but no program for folders). By default shellOpen's answer.
+    virtual void shellOpenChecked(const QString& address, std::function<void(bool opened)> opened);
     // Size of the desktop work area (screen minus task bars).
     virtual QRect workArea() = 0;
 

@@ -5,6 +5,8 @@
 #include "platform/log.h"
 #include "platform/transcript.h"
 
+#include <canberra.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
@@ -14,6 +16,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
@@ -67,6 +70,40 @@ void QtPlatformServices::showBox(DialogKind kind, const QString& text)
 
 QtPlatformServices::QtPlatformServices() { clock_.start(); }
 
+QtPlatformServices::~QtPlatformServices()
+{
+    if (sounds_)
+        ca_context_destroy(sounds_);
+}
+
+bool QtPlatformServices::playEvent(const char* event)
+{
+    if (!soundsTried_) {
+        soundsTried_ = true;
+        if (ca_context_create(&sounds_) != CA_SUCCESS)
+            sounds_ = nullptr;
+        else
+            ca_context_change_props(sounds_, CA_PROP_APPLICATION_NAME, "Velmar", CA_PROP_APPLICATION_ID,
+                                    "org.kestrom.Velmar", nullptr);
+    }
+    if (!sounds_)
+        return false;
+    // One sound at a time: a beep 250 ms after the last cuts it short, so each starts when
+    // its beep is due and the count the operator hears is the count of beeps.
+    constexpr std::uint32_t BeepId = 1;
+    ca_context_cancel(sounds_, BeepId);
+    return ca_context_play(sounds_, BeepId, CA_PROP_EVENT_ID, event, CA_PROP_EVENT_DESCRIPTION,
+                           "Velmar instrument signal", nullptr) == CA_SUCCESS;
+}
+
+void QtPlatformServices::ring(const char* event)
+{
+    if (!playEvent(event)) {
+        qCDebug(lcDialog) << "no sound theme to play" << event << "with: the X bell instead";
+        QApplication::beep();
+    }
+}
+
 void QtPlatformServices::showInfo(const QString& text) { showBox(DialogKind::Info, text); }
 
 void QtPlatformServices::showError(const QString& text) { showBox(DialogKind::Error, text); }
@@ -75,6 +112,23 @@ void QtPlatformServices::showMessage(const QString& text) { showBox(DialogKind::
 
 void QtPlatformServices::showApplicationError(const QString& text) { showBox(DialogKind::ApplicationError, text); }
 
+void QtPlatformServices::openBox(QMessageBox* box, std::function<void(int result)> finished)
+{
+    // Application-modal as under exec(); QDialog::open() would make it window-modal, which
+    // leaves the program's other windows (the About window) usable behind it.
+    box->setWindowModality(Qt::ApplicationModal);
+    // finished comes again with every later done() (two ways of dismissing may both reach
+    // it), the answer only once.
+    QObject::connect(box, &QDialog::finished, box, [box, finished = std::move(finished)](int result) mutable {
+        box->deleteLater();
+        if (const std::function<void(int)> call = std::exchange(finished, {}))
+            call(result);
+    });
+    openBoxes_.removeAll(nullptr);
+    openBoxes_ << box;
+    box->show();
+}
+
 void QtPlatformServices::openDialog(DialogKind kind, const QString& text, std::function<void()> answered)
 {
     std::unique_ptr<QMessageBox> made = makeBox(kind, text);
@@ -82,23 +136,38 @@ void QtPlatformServices::openDialog(DialogKind kind, const QString& text, std::f
         answerLater(std::move(answered));
         return;
     }
-    QMessageBox* box = made.release();
-    // Application-modal as under exec(); QDialog::open() would make it window-modal, which
-    // leaves the program's other windows (the About window) usable behind it.
-    box->setWindowModality(Qt::ApplicationModal);
-    // finished comes again with every later done() (two ways of dismissing may both reach
-    // it), the answer only once.
-    QObject::connect(box, &QDialog::finished, box, [box, answered = std::move(answered)]() mutable {
-        box->deleteLater();
-        if (const std::function<void()> call = std::exchange(answered, {}))
-            call();
+    openBox(made.release(), [answered = std::move(answered)](int) {
+        if (answered)
+            answered();
     });
-    openBoxes_.removeAll(nullptr);
-    openBoxes_ << box;
-    box->show();
 }
 
-void QtPlatformServices::beep() { QApplication::beep(); }
+void QtPlatformServices::openQuestion(const QString& text, std::function<void(bool yes)> answered)
+{
+    const QString caption = QGuiApplication::applicationDisplayName();
+    WriteTranscript(QStringLiteral("dialog"), caption + QStringLiteral(": ") + text);
+    qCInfo(lcDialog).noquote() << caption + QStringLiteral(": ") + text;
+    // Nobody is there to answer: the cautious answer.
+    if (dismissing_) {
+        answerLater([answered = std::move(answered)] {
+            if (answered)
+                answered(false);
+        });
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                                QApplication::activeWindow());
+    box->setDefaultButton(QMessageBox::No);
+    box->setEscapeButton(QMessageBox::No);
+    openBox(box, [answered = std::move(answered)](int result) {
+        if (answered)
+            answered(result == QMessageBox::Yes);
+    });
+}
+
+void QtPlatformServices::beep() { ring("bell"); }
+
+void QtPlatformServices::beepComplete() { ring("complete"); }
 
 std::uint32_t QtPlatformServices::tickCount()
 {
@@ -156,6 +225,38 @@ QString QtPlatformServices::askSaveFileName(const QString& caption, const QStrin
 }
 
 bool QtPlatformServices::shellOpen(const QString& address) { return QDesktopServices::openUrl(QUrl(address)); }
+
+void QtPlatformServices::shellOpenChecked(const QString& address, std::function<void(bool opened)> opened)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        PlatformServices::shellOpenChecked(address, std::move(opened));
+        return;
+    }
+    // xdg-open says with its status whether a program took the address (3: none was found,
+    // 4: the one found failed); QDesktopServices only says that xdg-open started. A handler
+    // that stays in the foreground keeps it running, which is no failure: nothing is told
+    // then. Not parented: the program's end must not kill it with the file manager it started.
+    auto* process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({address});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, opened](int status, QProcess::ExitStatus how) {
+                         process->deleteLater();
+                         qCInfo(lcDevice).noquote() << "xdg-open ended with status" << status;
+                         if (opened)
+                             opened(how == QProcess::NormalExit && status == 0);
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, opened](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        process->deleteLater();
+        if (opened)
+            opened(false);
+    });
+    process->start();
+}
 
 QRect QtPlatformServices::workArea()
 {

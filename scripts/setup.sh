@@ -8,6 +8,8 @@ packages=(
   # Qt's platform layer, for the tests that switch the platform's accessibility on
   qt6-base-private-dev
   libemf-dev
+  # the beeps through the desktop's sound theme, and the theme's freedesktop sounds
+  libcanberra-dev sound-theme-freedesktop
   libgtest-dev libgmock-dev libbenchmark-dev
   libqcustomplot-dev
   xvfb xauth x11-utils xdotool openbox fonts-liberation fonts-dejavu-core

@@ -1,6 +1,10 @@
 #include "ui/command_line.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
 #include <cmath>
+#include <utility>
 
 namespace velmar {
 
@@ -24,8 +28,11 @@ QString UsageText()
         "  --verbose           log at debug level (to stderr without --log)\n"
         "  --list-devices      show the serial ports and whether each Kestrom channel can be\n"
         "                      opened, then exit: 0 when both can, 1 otherwise\n"
-        "  --help              show this text\n"
-        "  --version           show the version\n");
+        "  --help, -h          show this text\n"
+        "  --version           show the version\n"
+        "\n"
+        "A value may also follow its option as the next argument (--log FILE), except\n"
+        "SPEED. Any other option or word is an error (status 2).\n");
 }
 
 namespace {
@@ -51,63 +58,97 @@ QString printable(const QString& text)
 CommandLine ParseCommandLine(const QStringList& arguments)
 {
     CommandLine line;
+    QStringList rest = arguments;
     // Exact and case-sensitive: 'debug' or a DEBUG in second place does not count.
-    line.debug = !arguments.isEmpty() && arguments.first() == QStringLiteral("DEBUG");
+    if (!rest.isEmpty() && rest.first() == QStringLiteral("DEBUG")) {
+        line.debug = true;
+        rest.removeFirst();
+    }
 
-    auto addPort = [&line](const QString& mapping) {
+    // --simulate takes its speed only after '=', which the parser cannot say of an option's
+    // value: the speed goes to an option of its own, and a bare --simulate stays a switch.
+    QStringList words{QStringLiteral("velmar")};
+    int speedsGiven = 0;
+    for (const QString& arg : std::as_const(rest)) {
+        if (arg.startsWith(QStringLiteral("--simulate="))) {
+            words << QStringLiteral("--simulate") << QStringLiteral("--simulate-speed=") + arg.mid(11);
+            ++speedsGiven;
+        } else {
+            words << arg;
+        }
+    }
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption debug(QStringLiteral("debug"));
+    const QCommandLineOption simulate(QStringLiteral("simulate"));
+    QCommandLineOption speed(QStringLiteral("simulate-speed"), QString(), QStringLiteral("SPEED"));
+    speed.setFlags(QCommandLineOption::HiddenFromHelp);
+    const QCommandLineOption port(QStringLiteral("port"), QString(), QStringLiteral("SERIAL=PATH"));
+    const QCommandLineOption transcript(QStringLiteral("transcript"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption log(QStringLiteral("log"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption verbose(QStringLiteral("verbose"));
+    const QCommandLineOption listDevices(QStringLiteral("list-devices"));
+    parser.addOptions({help, version, debug, simulate, speed, port, transcript, log, verbose, listDevices});
+
+    if (!parser.parse(words)) {
+        QString error = parser.errorText();
+        // "Missing value after '--port'.": say what the value looks like.
+        if (error.contains(QStringLiteral("'--port'")))
+            error = QStringLiteral("--port expects SERIAL=PATH");
+        line.error = printable(error);
+        return line;
+    }
+    // The speed's own option is no option of the command line.
+    if (parser.values(speed).size() != speedsGiven) {
+        line.error = QStringLiteral("Unknown option 'simulate-speed'.");
+        return line;
+    }
+    // A word that is no option was a typing mistake (a value without its option, a second
+    // DEBUG): starting the window as if it had not been there hides it.
+    if (const QStringList stray = parser.positionalArguments(); !stray.isEmpty()) {
+        line.error = QStringLiteral("unexpected argument '%1'").arg(printable(stray.first()));
+        return line;
+    }
+
+    line.help = parser.isSet(help);
+    line.version = parser.isSet(version);
+    line.debug = line.debug || parser.isSet(debug);
+    line.verbose = parser.isSet(verbose);
+    line.listDevices = parser.isSet(listDevices);
+    line.simulate = parser.isSet(simulate);
+    if (parser.isSet(speed)) {
+        const QString text = parser.values(speed).last();
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        // A refused speed is not kept: the line says what was wrong, and nothing downstream
+        // ever sees a speed that is not a positive number.
+        if (!ok || !std::isfinite(value) || value <= 0) {
+            line.error = QStringLiteral("--simulate expects a positive speed, got '%1'").arg(printable(text));
+            return line;
+        }
+        line.simulateSpeed = value;
+    }
+    for (const QString& mapping : parser.values(port)) {
         const qsizetype eq = mapping.indexOf(u'=');
         if (eq <= 0 || eq == mapping.size() - 1) {
             line.error = QStringLiteral("--port expects SERIAL=PATH, got '%1'").arg(printable(mapping));
-            return;
+            return line;
         }
         line.ports.insert(mapping.left(eq), mapping.mid(eq + 1));
-    };
-
-    for (qsizetype i = 0; i < arguments.size() && line.error.isEmpty(); ++i) {
-        const QString& arg = arguments[i];
-        if (arg == QStringLiteral("--help") || arg == QStringLiteral("-h")) {
-            line.help = true;
-        } else if (arg == QStringLiteral("--version")) {
-            line.version = true;
-        } else if (arg == QStringLiteral("--simulate")) {
-            line.simulate = true;
-        } else if (arg.startsWith(QStringLiteral("--simulate="))) {
-            bool ok = false;
-            const double speed = arg.mid(11).toDouble(&ok);
-            line.simulate = true;
-            // A refused speed is not kept: the line says what was wrong, and nothing downstream
-            // ever sees a speed that is not a positive number.
-            if (!ok || !std::isfinite(speed) || speed <= 0)
-                line.error = QStringLiteral("--simulate expects a positive speed, got '%1'").arg(printable(arg.mid(11)));
-            else
-                line.simulateSpeed = speed;
-        } else if (arg == QStringLiteral("--port")) {
-            if (i + 1 >= arguments.size())
-                line.error = QStringLiteral("--port expects SERIAL=PATH");
-            else
-                addPort(arguments[++i]);
-        } else if (arg.startsWith(QStringLiteral("--port="))) {
-            addPort(arg.mid(7));
-        } else if (arg.startsWith(QStringLiteral("--transcript="))) {
-            line.transcript = arg.mid(13);
-            if (line.transcript.isEmpty())
-                line.error = QStringLiteral("--transcript expects a file name");
-        } else if (arg == QStringLiteral("--log")) {
-            line.error = QStringLiteral("--log expects a file name: --log=FILE");
-        } else if (arg.startsWith(QStringLiteral("--log="))) {
-            line.log = arg.mid(6);
-            if (line.log.isEmpty())
-                line.error = QStringLiteral("--log expects a file name");
-        } else if (arg == QStringLiteral("--verbose")) {
-            line.verbose = true;
-        } else if (arg == QStringLiteral("--debug")) {
-            line.debug = true;
-        } else if (arg == QStringLiteral("--list-devices")) {
-            line.listDevices = true;
-        } else if (arg.startsWith(QStringLiteral("--"))) {
-            line.error = QStringLiteral("unknown option '%1'").arg(printable(arg));
-        }
-        // Other words (DEBUG in first place, anything after it) are ignored, as they always were.
+    }
+    if (parser.isSet(transcript)) {
+        line.transcript = parser.values(transcript).last();
+        if (line.transcript.isEmpty())
+            line.error = QStringLiteral("--transcript expects a file name");
+    }
+    if (parser.isSet(log)) {
+        line.log = parser.values(log).last();
+        if (line.log.isEmpty())
+            line.error = QStringLiteral("--log expects a file name");
     }
     return line;
 }

@@ -21,6 +21,7 @@
 #include "widgets/displays/tisevensegmentanalog.h"
 #include "widgets/dials/tiswitchslider.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -32,6 +33,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QWindowStateChangeEvent>
 #include <QScreen>
 #include <QShortcut>
@@ -130,6 +132,17 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     // so they see the events that loading raises (the gauge's pointers), as they always have.
     controller = std::make_unique<Controller>(state, *this);
     controller->connectControls();
+    // Escape, the usual stop key, and Ctrl+. (Ctrl+period), the abort key of the instrument
+    // programming environments many operators know. Live only while a run or test offers its
+    // stop, so Escape still closes a menu and leaves the menu bar otherwise.
+    stopKeys = new QAction(QStringLiteral("Stop"), this);
+    stopKeys->setObjectName(QStringLiteral("stopKeys"));
+    stopKeys->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_Period)});
+    stopKeys->setShortcutContext(Qt::WindowShortcut);
+    stopKeys->setEnabled(false);
+    addAction(stopKeys);
+    connect(stopKeys, &QAction::triggered, this, [this] { controller->stopKey(); });
+    controller->onStopOffered = [this](bool offered) { stopKeys->setEnabled(offered); };
     applyStoredConfiguration();
     // The chart's own Save and Print buttons answer the desktop's keys for them.
     if (TiPlotToolBarWidget* bar = iPlot1->toolBarWidget()) {
@@ -138,7 +151,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     }
 
     setGeometry(QRect(DesignPosition, MinimumOuterSize));
-    setMinimumSize(MinimumOuterSize);
+    applyMinimumSize();
     new FrameExtentsWatch(this, [this] { followFrame(); });
     FormCreate();
 }
@@ -147,9 +160,28 @@ TForm1::~TForm1() = default;
 
 void TForm1::createControls()
 {
-    auto* client = new QWidget(this);
+    // On a screen smaller than the design (1024 x 600, or a scale factor of 2 on 1920 x 1080)
+    // the window scrolls rather than putting controls beyond the screen's edge: the client
+    // area never gets smaller than the design, and the scroll area shows the part in use.
+    scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    // The scroll area itself is no control: Tab passes it by.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto* client = new QWidget;
     client->setObjectName(QStringLiteral("client"));
-    setCentralWidget(client);
+    client->setMinimumSize(DesignClientSize);
+    scroll->setWidget(client);
+    clientArea = client;
+    setCentralWidget(scroll);
+    client->installEventFilter(new GeometryFollower(client, [this] { relayout(); }));
+    // The control that takes the keyboard is always in sight: a key never acts on a control
+    // the operator cannot see.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && clientArea->isAncestorOf(now))
+            scroll->ensureWidgetVisible(now, 8, 8);
+    });
 
     // The '&' marks a mnemonic: the menu draws the same words, the letter underlined where the
     // style shows mnemonics, and Alt+letter opens or chooses the entry.
@@ -315,10 +347,13 @@ void TForm1::createControls()
     // Tab follows the groups as they are read on screen: row by row from the top, left to right
     // (the chart, "Current", "Position (in mm)"; "Manual Mode"; "Volt vs Current Test"; the
     // status line; the lower row), and inside each group its controls in the same order.
-    QWidget* order[] = {iPlot1,   Button1, Button2,  Button7,  Button3, Button11,
+    QWidget* order[] = {iPlot1,   Button1, iLinearGauge1, Button2,  Button7,  Button3, Button11,
                         Button9,  Button8, Edit6,    Edit7,    Button10, useSuggestedVoltage,
                         Edit1,    Edit2,   Edit3,    iSwitchSlider1, Edit4, Edit5,
                         Button13, BitBtn1, iKnob1,   iSwitchSlider2, Button6};
+    // setTabOrder passes over a control that takes no focus: the gauge, which its stored
+    // configuration keeps from the keyboard, takes it from here on (applyStoredConfiguration).
+    iLinearGauge1->setFocusPolicy(Qt::StrongFocus);
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
     // A control its group box clips away (the motion group's "Run") must not act on a key
@@ -360,7 +395,8 @@ void TForm1::describeControls()
         {iSevenSegmentAnalog1, "Current", "Polishing current in mA"},
         {Label5, nullptr, "Position in mm"},
         {iLinearGauge1, "Position gauge",
-         "Present position and the Home, End Polish and Electrolyte pointers, in mm"},
+         "Present position and the Home, End Polish and Electrolyte pointers, in mm. Space chooses a "
+         "pointer, the arrow keys move it, and the electrode goes there when the key is let go"},
         {Button11, nullptr, "Switches the supply output on or off"},
         {Button9, nullptr, "Switches the relay on or off"},
         {Button8, nullptr, "Charts the current against time"},
@@ -387,7 +423,7 @@ void TForm1::describeControls()
             d.control->setAccessibleName(QString::fromLatin1(d.name));
         d.control->setAccessibleDescription(QString::fromLatin1(d.description));
     }
-    for (QPushButton* b : centralWidget()->findChildren<QPushButton*>()) {
+    for (QPushButton* b : clientArea->findChildren<QPushButton*>()) {
         const QString hint = b->property("hint").toString();
         if (!hint.isEmpty())
             b->setAccessibleDescription(hint);
@@ -473,6 +509,9 @@ void TForm1::applyStoredConfiguration()
     configureSevenSegmentAnalog1(*iSevenSegmentAnalog1);
     configureSwitchSlider1(*iSwitchSlider1);
     configureLedRound1(*iLedRound1);
+    // Not in the stored configuration, which kept the gauge from the keyboard: without it the
+    // taught positions could only be changed with a mouse.
+    iLinearGauge1->setAllowFocus(true);
 }
 
 void TForm1::setAboutWindow(TForm2* form2)
@@ -487,9 +526,21 @@ void TForm1::connectNumberCheck(QLineEdit* edit)
 {
     // Fires on every change, typed or programmatic; emptying the field fires it once more
     // with an empty text, which passes quietly.
-    connect(edit, &QLineEdit::textChanged, this, [edit](const QString& text) {
-        if (!ValidateNumber(text))
-            edit->setText(QString());
+    // A field emptied by a wrong key shows in grey what it held, until something is typed
+    // again: an emptied "Number Cycles" is no limit at all, and the operator who answered the
+    // message without reading it still sees that the field lost its number.
+    connect(edit, &QLineEdit::textChanged, this, [edit, held = edit->text()](const QString& text) mutable {
+        if (ValidateNumber(text)) {
+            if (!text.isEmpty()) {
+                held = text;
+                edit->setPlaceholderText(QString());
+            }
+            return;
+        }
+        if (!held.isEmpty())
+            edit->setPlaceholderText(EmptiedFieldHint(held));
+        held.clear();
+        edit->setText(QString());
     });
 }
 
@@ -512,7 +563,9 @@ void TForm1::FormCreate()
 
 void TForm1::FormResize()
 {
-    const QSize outer = size().grownBy(frameExtents(*this));
+    // A window smaller than the design (on a small screen) scrolls a client area of the
+    // design's size, whose chart is the design's.
+    const QSize outer = size().grownBy(frameExtents(*this)).expandedTo(MinimumOuterSize);
     const QRect chart = iPlot1->geometry();
     iPlot1->setGeometry(chart.x(), chart.y(), outer.width() - ChartMargin.width(),
                         outer.height() - ChartMargin.height());
@@ -521,12 +574,24 @@ void TForm1::FormResize()
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    if (QWidget* client = centralWidget())
-        layout_.apply(client->size());
-    FormResize();
+    relayout();
     followFrame();
+}
+
+void TForm1::relayout()
+{
+    layout_.apply(clientArea->size());
+    FormResize();
     placeStatusBand();
     reach_.follow();
+}
+
+void TForm1::applyMinimumSize()
+{
+    // The design's minimum, where the work area can hold it; on a smaller one the window may
+    // fit the screen and scrolls instead.
+    const QSize outer = MinimumOuterSize.boundedTo(platform().workArea().size().expandedTo(QSize(200, 150)));
+    setMinimumSize(outer.shrunkBy(frame_));
 }
 
 void TForm1::moveEvent(QMoveEvent* event)
@@ -591,11 +656,13 @@ void TForm1::applyNormalGeometry()
 void TForm1::followFrame()
 {
     const QMargins frame = frameExtents(*this);
-    if (frame == frame_)
-        return;
+    const bool frameChanged = frame != frame_;
     frame_ = frame;
     // The minimum is an outer size; Qt's minimum excludes the frame the window manager adds.
-    setMinimumSize(MinimumOuterSize.shrunkBy(frame));
+    // The work area may have changed too (another screen, another scale).
+    applyMinimumSize();
+    if (!frameChanged)
+        return;
     FormResize();
     // The restore is often announced before the frame of a normal window arrives: the
     // design's outer rectangle is placed again with that frame.
@@ -610,7 +677,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     // Refused until the controller has wound down what runs, saved and said goodbye; then the
     // window closes. A failed save goes to the application's error dialog and leaves the
     // window open, "X" unsent. Ending the application (File > Exit, a lost link) is not a
-    // close: nothing saved, no "X".
+    // close: no "X" (Exit saves on its own way out).
     if (closeFinished_ || platform().terminating()) {
         event->accept();
         return;
@@ -640,8 +707,9 @@ void TForm1::OpenRecordsFolder1Click() { controller->records.openRecordsFolder()
 
 void TForm1::Exit1Click()
 {
-    // Ends the message loop without passing through the close: nothing is saved and no "X"
-    // goes out, but a relay or supply left on is switched off first.
+    // Ends the message loop without passing through the close: no "X" goes out, but a relay
+    // or supply left on is switched off first and the taught positions are saved; a run or
+    // test in progress is stopped only when the operator says so.
     controller->Exit();
 }
 

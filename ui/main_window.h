@@ -15,6 +15,8 @@ class QAction;
 class QLineEdit;
 class QMenu;
 
+class QScrollArea;
+
 namespace velmar {
 
 class Controller;
@@ -38,6 +40,10 @@ public:
     // Created with the window; its routines are what the controls do.
     std::unique_ptr<Controller> controller;
 
+    // The window's client area, in a scroll area that shows it whole wherever the screen can
+    // hold the design, and the part in use where it cannot.
+    QScrollArea* scroll = nullptr;
+    QWidget* clientArea = nullptr;
     // Holds the status line and its button, in the band under the chart.
     QWidget* statusBand = nullptr;
     QMenu* File1 = nullptr;
@@ -45,6 +51,9 @@ public:
     QAction* OpenRecordsFolder1 = nullptr;
     QAction* Exit1 = nullptr;
     QAction* About1 = nullptr;
+    // Not in the menu: Escape and Ctrl+. stop a run or test in progress as its button does;
+    // enabled only while one offers its stop.
+    QAction* stopKeys = nullptr;
 
     // Window life cycle
     void FormCreate();
@@ -96,6 +105,9 @@ private:
     void followFrame();
     void applyNormalGeometry();
     void placeStatusBand();
+    // Places every control for the client area's size: anchors, chart, status band, reach.
+    void relayout();
+    void applyMinimumSize();
 
     QStringList arguments_;
     AnchorLayout layout_{DesignClientSize};

@@ -57,6 +57,8 @@ bool IsDecimalNumber(const QString& text, const QLocale& locale)
     return error == std::errc() && std::isfinite(value);
 }
 
+QString EmptiedFieldHint(const QString& held) { return QStringLiteral("was ") + held; }
+
 bool ValidateNumber(const QString& text)
 {
     if (text.isEmpty() || IsDecimalNumber(text))

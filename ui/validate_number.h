@@ -15,4 +15,7 @@ bool IsDecimalNumber(const QString& text, const QLocale& locale = QLocale());
 // once the operator has closed the dialog.
 bool ValidateNumber(const QString& text);
 
+// The grey hint a number field shows once a wrong key has emptied it: what it held before.
+QString EmptiedFieldHint(const QString& held);
+
 }  // namespace velmar

@@ -90,7 +90,13 @@ void appendCsvText(QByteArray& line, const QString& text, char separator)
     line += '"';
 }
 
-CsvDialect localeCsvDialect(const QLocale& locale) { return {';', locale.decimalPoint().toUtf8()}; }
+CsvDialect localeCsvDialect(const QLocale& locale)
+{
+    // The list separator a spreadsheet of the locale splits on: ';' where the comma is taken
+    // by the decimal point, ',' everywhere else (an English one reads a ';' line as one cell).
+    const QString point = locale.decimalPoint();
+    return {point == QStringLiteral(",") ? ';' : ',', point.toUtf8()};
+}
 
 void appendCsvNumber(QByteArray& line, double value, const CsvDialect& dialect)
 {

@@ -31,7 +31,8 @@ QString csvNumberText(double value, int decimals = kCsvAnyResolution);
 void appendCsvText(QByteArray& line, const QString& text, char separator = ',');
 
 // The other way of writing a CSV file: for a spreadsheet that reads numbers in the locale's
-// form, ';' between fields and the locale's decimal separator (2,334 under German).
+// form, the locale's decimal separator (2,334 under German) and its list separator between
+// fields (';' where the decimal separator is ',', else ',').
 struct CsvDialect {
     char separator = ',';
     QByteArray decimalPoint = ".";

@@ -18,12 +18,25 @@ const QByteArray kIniPreamble =
     "; A record of the Kestrom electropolishing instrument: data.csv holds the rows, chart.png\n"
     "; and chart.svg the chart at the end. Currents in mA, voltages in V, positions in motor\n"
     "; steps below the top and in mm, times ISO 8601 local time. An EndReason of \"incomplete\"\n"
-    "; means the program ended before the record did.\n";
+    "; means the program ended before the record did.\n"
+    "; A row's current_mA is the mean of the readings taken during that half cycle or step\n"
+    "; alone; it is empty when none came (no current flowed: the supply output was off).\n"
+    "; SupplyOutput in [Result] says whether the output was on at every row, at none, or\n"
+    "; partly.\n"
+    "; A polish run: cycle counts half cycles from the run's start, 0.5 per evaluation;\n"
+    "; total_mA (and Total) is the sum of the half cycles' average currents, the measure the\n"
+    "; \"Total Charge\" limit is set in, in mA per half cycle and no charge; charge_C (and\n"
+    "; Charge) is the charge that flowed since the run began, in coulombs: every reading's\n"
+    "; current over the time until the next one. Cycles is the cycles the electrode made, a\n"
+    "; half for a stroke down whose way back was skipped.\n"
+    "; A volt vs current test: MaxVolts ends the range and is not applied itself;\n"
+    "; SweptFromVolts and SweptToVolts are the first and last voltages measured.\n";
 
 // The columns after the time, each with its unit and written to the resolution of what it
 // holds: times to the millisecond, currents (three raw counts averaged) to a microampere, the
 // cycle count in halves.
-const CsvColumn kPolishColumns[] = {{"elapsed_s", 3}, {"cycle", 1}, {"current_mA", 3}, {"total_mA", 3}};
+const CsvColumn kPolishColumns[] = {
+    {"elapsed_s", 3}, {"cycle", 1}, {"current_mA", 3}, {"total_mA", 3}, {"charge_C", 6}};
 const CsvColumn kViTestColumns[] = {{"voltage_V", 0}, {"current_mA", 3}, {"zero_offset_counts", 0}};
 const CsvColumn kManualColumns[] = {{"elapsed_s", 3}, {"current_mA", 3}};
 constexpr int kCurrentDecimals = 3;
@@ -89,12 +102,12 @@ void RunRecord::addRow(qint64 time, std::initializer_list<double> values)
     data_.append(line_);
 }
 
-void RunRecord::addPolishRow(qint64 time, double elapsedSeconds, double cycle, double current, double total)
+void RunRecord::addPolishRow(qint64 time, double elapsedSeconds, double cycle, double current, double total,
+                             double charge)
 {
-    addRow(time, {elapsedSeconds, cycle, current, total});
+    addRow(time, {elapsedSeconds, cycle, current, total, charge});
     lastCurrent_ = current;
     total_ = total;
-    cycles_ = cycle;
 }
 
 void RunRecord::addViTestRow(qint64 time, int volts, double current, int zeroOffset)
@@ -128,7 +141,6 @@ void RunRecord::finish(const QDateTime& end, const QString& reason, const Record
     ini_.setValue(kResult, QStringLiteral("LastCurrent"), csvNumberText(lastCurrent_, kCurrentDecimals));
     if (kind_ == RecordKind::Polish) {
         ini_.setValue(kResult, QStringLiteral("Total"), csvNumberText(total_, kCurrentDecimals));
-        ini_.setValue(kResult, QStringLiteral("Cycles"), csvNumberText(cycles_, 1));
     }
     for (const RecordSetting& result : results)
         ini_.setValue(kResult, result.key, result.value);

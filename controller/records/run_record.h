@@ -46,9 +46,9 @@ public:
     QString folder() const { return folder_; }
 
     // Rows, each at its time in milliseconds since 1970 (UTC), written in local time.
-    // A polish run: one row per half-cycle evaluation, as charted, its cycle and total
-    // counted from the start of the run.
-    void addPolishRow(qint64 time, double elapsedSeconds, double cycle, double current, double total);
+    // A polish run: one row per half-cycle evaluation, its cycle, total and charge (in
+    // coulombs) counted from the start of the run.
+    void addPolishRow(qint64 time, double elapsedSeconds, double cycle, double current, double total, double charge);
     // A volt-versus-current test: one row per step.
     void addViTestRow(qint64 time, int volts, double current, int zeroOffset);
     // A manual recording: one row per charted point.
@@ -56,7 +56,7 @@ public:
     int rows() const { return rows_; }
 
     // Closes data.csv (fsync), writes the pictures and the end into record.ini, with `results`
-    // after the rows' own in [Result]. Once.
+    // after the rows' own (Rows, LastCurrent, a polish run's Total) in [Result]. Once.
     void finish(const QDateTime& end, const QString& reason, const RecordPictures& pictures,
                 const QList<RecordSetting>& results = {});
     bool finished() const { return finished_; }
@@ -81,7 +81,6 @@ private:
     int rows_ = 0;
     double lastCurrent_ = qQNaN();
     double total_ = qQNaN();
-    double cycles_ = qQNaN();
     QString failure_;
 };
 

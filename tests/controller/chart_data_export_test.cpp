@@ -34,8 +34,9 @@ TEST(ChartDataCsv, EveryStoredPointOfEveryChannelNamedByItsCaptionInEitherForm)
     } cases[] = {
         {QLocale::English, QLocale::UnitedStates, false, plain},
         {QLocale::German, QLocale::Germany, false, plain},
-        {QLocale::English, QLocale::UnitedStates, true,
-         "channel;x;y\r\nCurrent;0.5;150.25\r\nCurrent;1;\r\nCurrent;1.5;153.7\r\nTotal Current;0.5;1234.5\r\n"},
+        // A '.' locale's spreadsheet splits on ',': the same as the plain form.
+        {QLocale::English, QLocale::UnitedStates, true, plain},
+        {QLocale::English, QLocale::UnitedKingdom, true, plain},
         {QLocale::German, QLocale::Germany, true,
          "channel;x;y\r\nCurrent;0,5;150,25\r\nCurrent;1;\r\nCurrent;1,5;153,7\r\nTotal Current;0,5;1234,5\r\n"},
         {QLocale::French, QLocale::France, true,

@@ -121,6 +121,42 @@ TEST_F(CurrentStreamTest, DecodesOneFrame)
     EXPECT_TRUE(platform.dialogs.isEmpty()) << platform.dialogs.join('\n').toStdString();
 }
 
+// What a record averages: only the flagged readings taken since a mark, never the older ones
+// the slots still hold (an unflagged frame, an idle supply, adds none).
+TEST_F(CurrentStreamTest, FreshReadingsAreThoseTakenSinceTheMark)
+{
+    struct Case {
+        const char* name;
+        std::initializer_list<int> values;  // frames after the mark (factor 2.9, offset 0)
+        double fresh;                       // their average; NaN: none
+    };
+    const Case cases[] = {
+        {"none: the old readings stay in the slots", {}, qQNaN()},
+        {"only unflagged frames", {9999, 3}, qQNaN()},
+        {"one", {10010}, 29.0},
+        {"two around an unflagged frame", {10010, 5, 10020}, 43.5},
+        {"three: the last three, as the chart's average", {10010, 10020, 10030}, 58.0},
+        {"four: the last three", {10100, 10010, 10020, 10030}, 58.0},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        send({10500, 10500, 10500});  // old current, still in slots 1 to 3 afterwards
+        readout.ReadCurrentFrame();
+        readout.ReadCurrentFrame();
+        readout.ReadCurrentFrame();
+        const std::uint64_t mark = state.FlaggedReadings;
+        send(c.values);
+        for (std::size_t i = 0; i < c.values.size(); ++i)
+            readout.ReadCurrentFrame();
+        const double average = AverageOfFreshReadings(state, state.FlaggedReadings - mark);
+        if (qIsNaN(c.fresh))
+            EXPECT_TRUE(qIsNaN(average)) << average;
+        else
+            EXPECT_NEAR(average, c.fresh, 1e-9);
+    }
+}
+
 TEST_F(CurrentStreamTest, PartFrameWaitingIsLeftQueued)
 {
     open();

@@ -179,7 +179,7 @@ TEST_F(FailSafeTest, StalledStreamOutsideARunChangesNothing)
     EXPECT_TRUE(platform.dialogs.isEmpty()) << platform.dialogs.join('\n').toStdString();
 }
 
-TEST_F(FailSafeTest, ExitWithTheSupplyOnSwitchesItOffButNeitherSavesNorSaysGoodbye)
+TEST_F(FailSafeTest, ExitWithTheSupplyOnSwitchesItOffAndSavesButSaysNoGoodbye)
 {
     form->show();
     click(form->Button11);  // Power On
@@ -194,7 +194,7 @@ TEST_F(FailSafeTest, ExitWithTheSupplyOnSwitchesItOffButNeitherSavesNorSaysGoodb
 
     EXPECT_EQ(commands().mid(before), list({"RY 0", "PO 0"}));
     EXPECT_EQ(platform.terminateRequests, 1);
-    EXPECT_FALSE(QFile::exists(settingsFile()));
+    EXPECT_TRUE(QFile::exists(settingsFile()));
     EXPECT_EQ(form->Button9->text(), QStringLiteral("Relay On"));
     EXPECT_EQ(form->Button11->text(), QStringLiteral("Power On"));
 }

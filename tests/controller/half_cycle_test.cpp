@@ -79,6 +79,7 @@ TEST_F(HalfCycleTest, FinishCriteria)
         SCOPED_TRACE(c.name);
         platform.dialogs.clear();
         platform.beepTicks.clear();
+        platform.beepSounds.clear();
         const int commandsBefore = int(commands().size());
         form->BitBtn1->setText("STOP");
         state().CycleLimit = c.cycleLimit;
@@ -101,6 +102,8 @@ TEST_F(HalfCycleTest, FinishCriteria)
         ASSERT_EQ(platform.beepTicks.size(), 2 * c.dialogs.size());
         for (int i = 0; i + 1 < platform.beepTicks.size(); i += 2)
             EXPECT_GE(platform.beepTicks[i + 1] - platform.beepTicks[i], 240u);
+        // The desktop's "something finished" sound, not its bell.
+        EXPECT_EQ(platform.beepSounds.filter(QStringLiteral("complete")).size(), platform.beepSounds.size());
         if (c.dialogs.contains("Info: Run Stopped: Number Cycles")) {
             EXPECT_EQ(state().CyclesDone, 0.0);
         }

@@ -87,6 +87,7 @@ TEST_F(PolishRuns, DefaultRunDipsStrokesAndWindsDownOnStop)
     EXPECT_TRUE(platform.dialogs.isEmpty());
     pump(700);  // the stop click's beeps sound on after it has returned
     ASSERT_EQ(platform.beepTicks.size(), 3);
+    EXPECT_EQ(platform.beepSounds, QStringList({"bell", "bell", "bell"}));
     EXPECT_GE(platform.beepTicks[1] - platform.beepTicks[0], 245u);
     EXPECT_GE(platform.beepTicks[2] - platform.beepTicks[1], 245u);
 

@@ -1,4 +1,5 @@
 #include "controller/chart_data_export.h"
+#include "controller/polish_run.h"
 #include "controller/records/ini_file.h"
 #include "tests/controller/wire_watch.h"
 #include "tests/support/image_difference.h"
@@ -74,15 +75,16 @@ TEST_F(Records, APolishRunKeepsTheChartsPointsItsSettingsAndHowItEnded)
     ASSERT_FALSE(folder.isEmpty()) << recordFolders().join(' ').toStdString();
     EXPECT_TRUE(QRegularExpression(R"(/\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d_polish$)").match(folder).hasMatch());
 
-    // One row per evaluation, the very numbers the chart got.
+    // One row per evaluation, the very numbers the chart got, up to the one that met the
+    // criterion: the stroke's second evaluation after it measured nothing new.
     const QList<QStringList> lines = csvLines(folder + "/data.csv");
-    ASSERT_EQ(lines.value(0), QStringList({"time", "elapsed_s", "cycle", "current_mA", "total_mA"}));
-    ASSERT_EQ(lines.size() - 1, channel(0).Count());
-    ASSERT_GE(channel(0).Count(), 5);
+    ASSERT_EQ(lines.value(0), QStringList({"time", "elapsed_s", "cycle", "current_mA", "total_mA", "charge_C"}));
+    ASSERT_EQ(channel(0).Count(), 6);
+    ASSERT_EQ(lines.size() - 1, 5);
     double lastElapsed = -1.0;
-    for (int i = 0; i < channel(0).Count(); ++i) {
+    for (int i = 0; i < lines.size() - 1; ++i) {
         const QStringList& row = lines[i + 1];
-        ASSERT_EQ(row.size(), 5);
+        ASSERT_EQ(row.size(), 6);
         EXPECT_TRUE(QDateTime::fromString(row[0], Qt::ISODateWithMs).isValid()) << row[0].toStdString();
         EXPECT_GE(row[1].toDouble(), lastElapsed);
         lastElapsed = row[1].toDouble();
@@ -115,8 +117,8 @@ TEST_F(Records, APolishRunKeepsTheChartsPointsItsSettingsAndHowItEnded)
         {"Settings", "TotalCharge", ""},
         {"Settings", "CurrentCal", "2.9"},
         {"Settings", "ZeroOffset", QString::number(state().ZeroOffset)},
-        {"Result", "Rows", QString::number(channel(0).Count())},
-        {"Result", "Cycles", lines.last()[2]},
+        {"Result", "Rows", "5"},
+        {"Result", "Cycles", "2"},
         {"Result", "LastCurrent", lines.last()[3]},
         {"Result", "Total", lines.last()[4]},
     };
@@ -184,6 +186,9 @@ TEST_F(Records, AVoltCurrentTestKeepsOneRowPerStep)
     EXPECT_EQ(ini(folder, "Settings", "MinVolts"), "4");
     EXPECT_EQ(ini(folder, "Settings", "MaxVolts"), "6");
     EXPECT_EQ(ini(folder, "Settings", "SetPointVolts"), "<missing>");  // the test steps it
+    EXPECT_EQ(ini(folder, "Result", "SweptFromVolts"), "4");
+    EXPECT_EQ(ini(folder, "Result", "SweptToVolts"), "5");  // Max itself is not applied
+    EXPECT_EQ(ini(folder, "Result", "SupplyOutput"), "on");
     for (const char* key : {"plateau_from", "plateau_to", "suggested_volts"})  // two steps show none
         EXPECT_EQ(ini(folder, "Result", key), "<missing>") << key;
     EXPECT_TRUE(platform.dialogs.isEmpty());
@@ -288,6 +293,100 @@ TEST_F(Records, AVoltCurrentTestThatFoundAPlateauKeepsItInItsResult)
     EXPECT_EQ(ini(folder, "Result", "suggested_volts").toDouble(), plateau->suggestedVolts);
 }
 
+// At the instrument's own speed: a stroke then lasts longer than a frame of the current stream,
+// as on the bench (faster, a half cycle may see no reading of its own, and says so).
+class RecordsAtRealSpeed : public Records {
+protected:
+    double speedFactor() const override { return 1.0; }
+};
+
+// A test leaves its last currents in the sample slots and switches the output off; a run
+// after it measures no current unless the Power button switches the output on again. The
+// chart keeps averaging the slots; the record holds only what each half cycle measured.
+TEST_F(RecordsAtRealSpeed, ARowHoldsOnlyTheCurrentMeasuredDuringItsHalfCycle)
+{
+    for (const bool outputOn : {false, true}) {
+        SCOPED_TRACE(outputOn ? "output on" : "output off");
+        QDir(recordsFolder()).removeRecursively();
+        if (outputOn) {
+            click(form->Button11);  // Power On
+        } else {
+            form->Edit6->setText("10");
+            form->Edit7->setText("11");
+            clickFromEventLoop(form->Button10);
+            ASSERT_EQ(commands().last(), "SP 1024 0");
+        }
+        form->Button13->click();  // Clear Chart
+        form->Edit1->setText("1");
+        form->Edit4->setText("2");
+        QDir(recordsFolder()).removeRecursively();
+
+        clickFromEventLoop(form->BitBtn1);
+
+        const QString folder = onlyRecord();
+        const QList<QStringList> lines = csvLines(folder + "/data.csv");
+        ASSERT_EQ(channel(0).Count(), 4);
+        ASSERT_EQ(lines.size() - 1, 3);
+        double total = 0.0;
+        for (int i = 1; i < lines.size(); ++i) {
+            ASSERT_EQ(lines[i].size(), 6);
+            EXPECT_GT(channel(0).DataY(i - 1), 10.0);  // the chart's average, old or new
+            if (outputOn) {
+                EXPECT_GT(lines[i][3].toDouble(), 10.0) << "row " << i << ": " << lines[i].join(',').toStdString();
+                total += lines[i][3].toDouble();
+            } else {
+                EXPECT_EQ(lines[i][3], "");  // nothing was measured
+            }
+            EXPECT_NEAR(lines[i][4].toDouble(), total, 0.0005 * i);
+        }
+        EXPECT_EQ(ini(folder, "Settings", "SupplyOutputAtStart"), outputOn ? "on" : "off");
+        EXPECT_EQ(ini(folder, "Result", "SupplyOutput"), outputOn ? "on" : "off");
+        EXPECT_EQ(ini(folder, "Result", "Total"), lines.last()[4]);
+        EXPECT_EQ(ini(folder, "Result", "LastCurrent"), lines.last()[3]);
+        if (outputOn)
+            click(form->Button11);  // Power Off
+    }
+}
+
+// "Number Cycles" 3: three cycles made, however many evaluations the last stroke ran; the
+// charge is what flowed over time, not the sum of averages.
+TEST_F(Records, ARecordCountsTheCyclesMadeAndTheChargeThatFlowed)
+{
+    click(form->Button11);  // Power On
+    form->Edit1->setText("3");
+    const int mark = commands().size();
+
+    clickFromEventLoop(form->BitBtn1);
+
+    const QStringList sent = commands().mid(mark);
+    // Three strokes, then the last stroke's way down skipped and its way back made from Home
+    // to Home: no cycle.
+    const QStringList strokes = sent.filter(QRegularExpression("^GP "));
+    EXPECT_EQ(strokes.size(), 7) << sent.join(' ').toStdString();
+    EXPECT_EQ(strokes.value(6), "GP -2 2");
+    const QString folder = onlyRecord();
+    const QList<QStringList> lines = csvLines(folder + "/data.csv");
+    ASSERT_EQ(lines.size() - 1, 7);  // the eighth evaluation is charted only
+    EXPECT_EQ(lines.last()[2], "3.5");
+    EXPECT_EQ(ini(folder, "Result", "Cycles"), "3");
+    EXPECT_EQ(ini(folder, "Result", "Rows"), "7");
+
+    double lastCharge = 0.0, currentSum = 0.0;
+    for (int i = 1; i < lines.size(); ++i) {
+        const double charge = lines[i][5].toDouble();
+        EXPECT_GE(charge, lastCharge) << i;
+        lastCharge = charge;
+        currentSum += lines[i][3].toDouble();
+    }
+    // The mean current over the run's time, within what the dips' deeper current changes.
+    const double meanCurrentCharge = currentSum / 7 / 1000.0 * lines.last()[1].toDouble();
+    const double charge = ini(folder, "Result", "Charge").toDouble();
+    EXPECT_GE(charge, lastCharge);
+    EXPECT_GT(charge, 0.5 * meanCurrentCharge);
+    EXPECT_LT(charge, 2.0 * meanCurrentCharge + 0.05);
+    click(form->Button11);  // Power Off
+}
+
 // A second run on a chart that was not cleared: the chart carries on, the record starts from
 // nothing, in data.csv and in record.ini alike.
 TEST_F(Records, ARecordCountsItsOwnRunOnly)
@@ -304,7 +403,7 @@ TEST_F(Records, ARecordCountsItsOwnRunOnly)
 
     const QString second = recordsFolder() + "/" + recordFolders().last();
     const QList<QStringList> lines = csvLines(second + "/data.csv");
-    ASSERT_EQ(lines.size() - 1, channel(0).Count() - firstRows);
+    ASSERT_EQ(lines.size() - 1, channel(0).Count() - firstRows - 1);  // the last evaluation is charted only
     double total = 0.0;
     for (int i = 1; i < lines.size(); ++i) {
         const int point = firstRows + i - 1;
@@ -313,7 +412,7 @@ TEST_F(Records, ARecordCountsItsOwnRunOnly)
         EXPECT_GT(channel(0).DataX(point), channel(0).DataX(firstRows - 1));
         EXPECT_NEAR(lines[i][4].toDouble(), total, 0.0005 * i);       // the chart's includes the first run's
     }
-    EXPECT_EQ(ini(second, "Result", "Cycles"), lines.last()[2]);
+    EXPECT_EQ(ini(second, "Result", "Cycles"), "1");
     EXPECT_EQ(ini(second, "Result", "Total"), lines.last()[4]);
     EXPECT_EQ(ini(second, "Result", "criteria_met"), "number-of-cycles");
 }
@@ -380,6 +479,43 @@ TEST_F(Records, ThePicturesOfARecordShowTheWholeRun)
     EXPECT_EQ(test::ImageDifference(picture, form->iPlot1->renderImage()), "");
 }
 
+// The chart keeps what came before (a run does not clear it, a test does not stamp it); a
+// record's pictures show its own run and its own start only.
+TEST_F(Records, ARecordsPicturesShowItsOwnRunOnly)
+{
+    TiPlot& plot = *form->iPlot1;
+    plot.LabelAt(3)->setCaption("1/2/25 10:00:00 AM");  // an earlier run's stamp
+    form->Edit6->setText("1");
+    form->Edit7->setText("3");
+    clickFromEventLoop(form->Button10);
+    ASSERT_EQ(channel(0).Count(), 2);
+    const QString test = onlyRecord();
+    EXPECT_EQ(plot.LabelAt(3)->caption(), "1/2/25 10:00:00 AM");  // the window's chart as it was
+    const QImage testPicture(test + "/chart.png");
+    EXPECT_FALSE(test::ImageDifference(testPicture, plot.renderImage()).empty());
+    const QDateTime testStart = QDateTime::fromString(ini(test, "Record", "Start"), Qt::ISODateWithMs);
+    plot.LabelAt(3)->setCaption(DateTimeText(testStart));
+    EXPECT_EQ(test::ImageDifference(testPicture, plot.renderImage()), "");
+
+    QDir(recordsFolder()).removeRecursively();
+    form->Edit1->setText("1");
+    form->Edit4->setText("2");
+    clickFromEventLoop(form->BitBtn1);
+    ASSERT_EQ(channel(0).Count(), 2 + 4);  // the test's points, then the run's on its cycle axis
+    const QImage runPicture(onlyRecord() + "/chart.png");
+    EXPECT_FALSE(test::ImageDifference(runPicture, plot.renderImage()).empty());
+    // Without the test's points the window's chart is the run's picture.
+    std::vector<QPointF> run;
+    for (int i = 2; i < channel(0).Count(); ++i)
+        run.emplace_back(channel(0).DataX(i), channel(0).DataY(i));
+    channel(0).setYAxisTrackingEnabled(false);
+    channel(0).setXAxisTrackingEnabled(false);
+    channel(0).Clear();
+    for (const QPointF& point : run)
+        channel(0).AddPoint(point.x(), point.y());
+    EXPECT_EQ(test::ImageDifference(runPicture, plot.renderImage()), "");
+}
+
 TEST_F(Records, FileMenuExportsTheChartDataAndOpensTheRecordsFolder)
 {
     channel(0).AddPoint(0.5, 150.0);
@@ -413,6 +549,7 @@ TEST_F(Records, FileMenuExportsTheChartDataAndOpensTheRecordsFolder)
               "channel;x;y\r\nCurrent;0,5;150\r\nCurrent;1;153,7\r\nTotal Current;0,5;150\r\n");
 
     form->OpenRecordsFolder1->trigger();
+    pump(10);
     EXPECT_EQ(platform.opened, QStringList{QUrl::fromLocalFile(recordsFolder()).toString()});
     EXPECT_TRUE(QFileInfo(recordsFolder()).isDir());
     EXPECT_TRUE(platform.dialogs.isEmpty());
@@ -420,5 +557,6 @@ TEST_F(Records, FileMenuExportsTheChartDataAndOpensTheRecordsFolder)
     // No file manager: the operator is told where the folder is.
     platform.shellOpens = false;
     form->OpenRecordsFolder1->trigger();
+    pump(10);
     EXPECT_EQ(platform.dialogs, QStringList{"Info: No file manager could be started. The records are in\n" + recordsFolder()});
 }

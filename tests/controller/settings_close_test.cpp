@@ -1,7 +1,10 @@
 #include "tests/support/window_fixture.h"
 #include "widgets/dials/tilineargauge.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <functional>
@@ -46,6 +49,70 @@ TEST_F(CloseSaves, TaughtPositionsAreWrittenBeforeTheExitCommand)
     EXPECT_EQ(commands().last(), QStringLiteral("X"));
     EXPECT_TRUE(instrument->exitReceived());
     EXPECT_TRUE(platform.dialogs.isEmpty()) << platform.dialogs.join('|').toStdString();
+}
+
+// File > Exit ends without "X", as it always did, but no longer loses the taught positions.
+// (Its key is the keyboard test's.)
+TEST_F(CloseSaves, ExitSavesTheTaughtPositionsWithoutTheExitCommand)
+{
+    teachHome();
+    settle();
+    const qsizetype sent = commands().size();
+
+    form->Exit1->trigger();
+    settle();
+
+    EXPECT_EQ(platform.terminateRequests, 1);
+    QFile file(settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("HomeSteps=234"));
+    EXPECT_FALSE(commands().mid(sent).contains(QStringLiteral("X")));
+    EXPECT_TRUE(platform.dialogs.isEmpty()) << platform.dialogs.join('|').toStdString();
+}
+
+// With a run in progress Exit asks first: No leaves the run going, Yes stops it, saves and
+// ends. A save that fails keeps the program, with the close's message.
+TEST_F(CloseSaves, ExitDuringARunAsksBeforeStoppingIt)
+{
+    teachHome();
+    settle();
+    form->Edit4->setText("1000");
+    struct Case {
+        bool yes;
+        bool unwritable;
+        bool ends;
+    };
+    for (const Case c : {Case{false, false, false}, Case{true, true, false}, Case{true, false, true}}) {
+        SCOPED_TRACE(testing::Message() << "yes " << c.yes << ", unwritable " << c.unwritable);
+        QFile::remove(settingsFile());
+        if (c.unwritable) {
+            ASSERT_TRUE(QDir(dataDir.path()).mkdir(QStringLiteral("Velmar.ini")));
+        }
+        platform.dialogs.clear();
+        platform.questionAnswer = c.yes;
+        form->BitBtn1->click();
+        pump(300);
+        ASSERT_EQ(form->BitBtn1->text(), QStringLiteral("STOP"));
+
+        form->Exit1->trigger();
+        pump(300);
+
+        ASSERT_FALSE(platform.dialogs.isEmpty());
+        EXPECT_EQ(platform.dialogs.first(), QStringLiteral("Question: A polish run is in progress. Stop it and exit?"));
+        EXPECT_EQ(platform.terminateRequests, c.ends ? 1 : 0);
+        if (!c.yes) {
+            EXPECT_EQ(form->BitBtn1->text(), QStringLiteral("STOP"));  // still running
+            form->BitBtn1->click();
+        }
+        settle();
+        EXPECT_EQ(form->BitBtn1->text(), QStringLiteral("Run"));
+        EXPECT_EQ(QFile::exists(settingsFile()) && !c.unwritable, c.ends);
+        if (c.unwritable) {
+            EXPECT_TRUE(platform.dialogs.contains(QStringLiteral("AppError: Unable to write to %1").arg(settingsFile())))
+                << platform.dialogs.join('|').toStdString();
+            QDir(dataDir.path()).rmdir(QStringLiteral("Velmar.ini"));
+        }
+    }
 }
 
 TEST_F(CloseSaves, AnUnwritableSettingsFileStopsTheCloseBeforeTheExitCommand)

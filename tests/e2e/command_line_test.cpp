@@ -75,12 +75,27 @@ TEST(VelmarCommandLine, HelpAndVersionAnswerOnStdout)
     EXPECT_TRUE(version.out.startsWith("velmar 2.2.1")) << version.out.constData();
 }
 
+// Malformed, unknown, a short option that is none of ours, a stray word: the usage and
+// status 2, never a window.
 TEST(VelmarCommandLine, MalformedOptionExitsWithStatusTwo)
 {
-    const RunResult run = runVelmar({"--port", "KS265000A"});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_TRUE(run.out.isEmpty());
-    EXPECT_TRUE(run.err.contains("SERIAL=PATH")) << run.err.constData();
+    const struct {
+        QStringList arguments;
+        const char* says;
+    } cases[] = {
+        {{"--port", "KS265000A"}, "SERIAL=PATH"},
+        {{"--simulate", "-V"}, "Unknown option 'V'"},
+        {{"--simulate", "--frobnicate"}, "Unknown option 'frobnicate'"},
+        {{"DEBUG", "--simulate", "fast"}, "unexpected argument 'fast'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const RunResult run = runVelmar(c.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(run.err.contains(c.says)) << run.err.constData();
+        EXPECT_TRUE(run.err.contains("Usage: velmar")) << run.err.constData();
+    }
 }
 
 TEST(VelmarCommandLine, UnopenableLogFileExitsWithStatusTwoBeforeAnyWindow)
@@ -92,10 +107,10 @@ TEST(VelmarCommandLine, UnopenableLogFileExitsWithStatusTwoBeforeAnyWindow)
         << run.err.constData();
 }
 
-// --log and --transcript name a file to append to. Whatever else the path is, the program says
-// so and ends with status 2 at once, before any window: a FIFO without a reader (which a plain
-// open would wait on for ever), one with a reader, a folder, a character device. A terminal
-// does for the transcript. Run with --list-devices, which needs no window: an accepted file
+// --log and --transcript name a file to append to, or /dev/null to throw it away. Whatever else
+// the path is, the program says so and ends with status 2 at once, before any window: a FIFO
+// without a reader (which a plain open would wait on for ever), one with a reader, a folder, a
+// device that may block. A terminal does for the transcript. Run with --list-devices, which needs no window: an accepted file
 // lets it go on to its report (status 0 or 1).
 TEST(VelmarCommandLine, LogAndTranscriptOnlyToRegularFilesNeverWaiting)
 {
@@ -119,7 +134,8 @@ TEST(VelmarCommandLine, LogAndTranscriptOnlyToRegularFilesNeverWaiting)
         {"a FIFO without a reader", fifo, false, false},
         {"a FIFO with a reader", readFifo, false, false},
         {"a folder", dir.path(), false, false},
-        {"a character device", QStringLiteral("/dev/null"), false, false},
+        {"the null device", QStringLiteral("/dev/null"), true, true},
+        {"another memory device", QStringLiteral("/dev/zero"), true, true},
         {"a terminal", terminal.path, false, true},
     };
     for (const Case& c : cases) {

@@ -186,7 +186,7 @@ TEST_F(RealBinary, KilledMidRunLeavesAParseableRecordThatReadsIncomplete)
     ASSERT_TRUE(velmar.waitForFinished(10000));
 
     QList<QByteArray> lines = csv().split('\n');
-    ASSERT_EQ(lines.takeFirst(), "time,elapsed_s,cycle,current_mA,total_mA\r");
+    ASSERT_EQ(lines.takeFirst(), "time,elapsed_s,cycle,current_mA,total_mA,charge_C\r");
     // Every complete line (one ended by its line break) is a whole row; at most the very last
     // line may have been cut.
     const QByteArray cut = lines.takeLast();
@@ -195,9 +195,12 @@ TEST_F(RealBinary, KilledMidRunLeavesAParseableRecordThatReadsIncomplete)
     for (const QByteArray& line : lines) {
         ASSERT_TRUE(line.endsWith('\r')) << line.toStdString();
         const QList<QByteArray> fields = line.chopped(1).split(',');
-        ASSERT_EQ(fields.size(), 5) << line.toStdString();
+        ASSERT_EQ(fields.size(), 6) << line.toStdString();
         EXPECT_TRUE(QDateTime::fromString(QString::fromLatin1(fields[0]), Qt::ISODateWithMs).isValid());
-        for (int i = 1; i < 5; ++i) {
+        for (int i = 1; i < 6; ++i) {
+            // The current is empty when its half cycle measured nothing (the supply is off here).
+            if (i == 3 && fields[i].isEmpty())
+                continue;
             bool number = false;
             fields[i].toDouble(&number);
             EXPECT_TRUE(number) << line.toStdString();

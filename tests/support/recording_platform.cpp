@@ -84,7 +84,34 @@ void RecordingPlatform::openDialog(DialogKind kind, const QString& text, std::fu
         answerLater(std::move(answered), answering_.get());
 }
 
-void RecordingPlatform::beep() { beepTicks << tickCount(); }
+void RecordingPlatform::openQuestion(const QString& text, std::function<void(bool yes)> answered)
+{
+    record(QStringLiteral("Question: ") + text);
+    // The answer as the operator gives it when the question is answered, which a test may
+    // change while it is held open.
+    std::function<void()> answer = [this, answered = std::move(answered)] {
+        if (answered)
+            answered(questionAnswer);
+    };
+    if (holdDialogs)
+        heldAnswers_ << std::move(answer);
+    else if (answerAtOnce)
+        answer();
+    else
+        answerLater(std::move(answer), answering_.get());
+}
+
+void RecordingPlatform::beep()
+{
+    beepTicks << tickCount();
+    beepSounds << QStringLiteral("bell");
+}
+
+void RecordingPlatform::beepComplete()
+{
+    beepTicks << tickCount();
+    beepSounds << QStringLiteral("complete");
+}
 
 std::uint32_t RecordingPlatform::tickCount()
 {

@@ -28,7 +28,10 @@ public:
     // Recorded as the four above; answered at once (answerAtOnce) or from the event loop, or
     // held with holdDialogs.
     void openDialog(DialogKind kind, const QString& text, std::function<void()> answered) override;
+    // Recorded as "Question: ...", answered with `questionAnswer` as openDialog answers.
+    void openQuestion(const QString& text, std::function<void(bool yes)> answered) override;
     void beep() override;
+    void beepComplete() override;
     std::uint32_t tickCount() override;
     std::uint32_t wallMsForTicks(std::uint32_t ticks) override
     {
@@ -58,8 +61,10 @@ public:
 
     QStringList dialogs;              // every dialog in the order shown
     QList<std::uint32_t> beepTicks;   // tick of each beep
+    QStringList beepSounds;           // the sound of each beep: "bell" or "complete"
     QStringList opened;               // addresses passed to shellOpen
     bool shellOpens = true;           // what shellOpen answers: whether the desktop took it
+    bool questionAnswer = true;       // what the operator answers a question: Yes
     QStringList notifications;        // desktop notifications asked for
     QString dataFolder;               // returned by localAppDataFolder()
     QString picturesFolder = QStringLiteral("/pictures");    // returned by userFolder()

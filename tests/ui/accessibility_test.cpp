@@ -122,9 +122,9 @@ TEST_F(Accessibility, EveryControlIsAnnouncedByItsCaptionOrRole)
     }
 
     // Nothing the operator can see is left unnamed, and every control says what it is for.
-    for (QWidget* w : form.centralWidget()->findChildren<QWidget*>()) {
+    for (QWidget* w : form.clientArea->findChildren<QWidget*>()) {
         QWidget* parent = w->parentWidget();
-        const bool control = parent == form.centralWidget() || parent == form.statusBand ||
+        const bool control = parent == form.clientArea || parent == form.statusBand ||
                              qobject_cast<QGroupBox*>(parent) != nullptr;
         if (!control || w->isHidden() || w == form.statusBand || qobject_cast<QGroupBox*>(w))
             continue;

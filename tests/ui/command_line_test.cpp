@@ -10,7 +10,7 @@ TEST(CommandLine, DebugOnlyAsExactFirstArgument)
     EXPECT_TRUE(ParseCommandLine({"DEBUG", "--simulate"}).debug);
     EXPECT_FALSE(ParseCommandLine({"debug"}).debug);
     EXPECT_FALSE(ParseCommandLine({"DEBUG1"}).debug);
-    EXPECT_FALSE(ParseCommandLine({"--simulate", "DEBUG"}).debug);
+    EXPECT_FALSE(ParseCommandLine({"--simulate", "DEBUG"}).debug);  // and a stray word: an error
     EXPECT_FALSE(ParseCommandLine({}).debug);
     // The spelled-out option counts anywhere.
     EXPECT_TRUE(ParseCommandLine({"--simulate", "--debug"}).debug);
@@ -44,6 +44,12 @@ TEST(CommandLine, LogAndDeviceReport)
     EXPECT_EQ(a.log, "/tmp/v.log");
     EXPECT_TRUE(a.verbose);
     EXPECT_TRUE(a.listDevices);
+    // A value may follow as the next argument, as --port's does.
+    const CommandLine spaced = ParseCommandLine({"--log", "/tmp/v.log", "--transcript", "/tmp/t.txt"});
+    EXPECT_TRUE(spaced.error.isEmpty()) << spaced.error.toStdString();
+    EXPECT_EQ(spaced.log, "/tmp/v.log");
+    EXPECT_EQ(spaced.transcript, "/tmp/t.txt");
+    EXPECT_TRUE(ParseCommandLine({"-h"}).help);
     const CommandLine b = ParseCommandLine({});
     EXPECT_TRUE(b.log.isEmpty());
     EXPECT_FALSE(b.verbose || b.listDevices);
@@ -54,7 +60,11 @@ TEST(CommandLine, MalformedOptionsAreErrors)
     for (const QStringList& args : {QStringList{"--port", "KS265000A"}, QStringList{"--port"},
                                     QStringList{"--port=KS265000A"}, QStringList{"--simulate=fast"},
                                     QStringList{"--simulate=0"}, QStringList{"--frobnicate"},
-                                    QStringList{"--transcript="}, QStringList{"--log="}, QStringList{"--log"}})
+                                    QStringList{"--transcript="}, QStringList{"--log="}, QStringList{"--log"},
+                                    // a short option, a stray word, DEBUG twice or not first
+                                    QStringList{"-V"}, QStringList{"-simulate"}, QStringList{"--simulate", "fast"},
+                                    QStringList{"DEBUG", "DEBUG"}, QStringList{"--debug", "DEBUG"},
+                                    QStringList{"--", "x"}})
         EXPECT_FALSE(ParseCommandLine(args).error.isEmpty()) << args.join(' ').toStdString();
 }
 
@@ -63,14 +73,19 @@ TEST(CommandLine, EchoedArgumentsCarryNoControlCharacters)
 {
     const struct {
         QString arg;
-        QString error;
+        QString echoed;
     } cases[] = {
-        {QStringLiteral("--\x1b[2Jwipe"), QStringLiteral("unknown option '--\\x1b[2Jwipe'")},
-        {QStringLiteral("--bad\nline\u009b"), QStringLiteral("unknown option '--bad\\x0aline\\x9b'")},
-        {QStringLiteral("--port=KS\x07"), QStringLiteral("--port expects SERIAL=PATH, got 'KS\\x07'")},
-        {QStringLiteral("--simulate=\x7f"), QStringLiteral("--simulate expects a positive speed, got '\\x7f'")},
-        {QStringLiteral("--h\u00e9me"), QStringLiteral("unknown option '--h\u00e9me'")},
+        {QStringLiteral("--\x1b[2Jwipe"), QStringLiteral("\\x1b[2Jwipe")},
+        {QStringLiteral("--bad\nline\u009b"), QStringLiteral("bad\\x0aline\\x9b")},
+        {QStringLiteral("stray\x1b]0;title\x07"), QStringLiteral("stray\\x1b]0;title\\x07")},
+        {QStringLiteral("--port=KS\x07"), QStringLiteral("KS\\x07")},
+        {QStringLiteral("--simulate=\x7f"), QStringLiteral("'\\x7f'")},
+        {QStringLiteral("--h\u00e9me"), QStringLiteral("h\u00e9me")},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ParseCommandLine({c.arg}).error, c.error) << c.arg.toStdString();
+    for (const auto& c : cases) {
+        const QString error = ParseCommandLine({c.arg}).error;
+        EXPECT_TRUE(error.contains(c.echoed)) << error.toStdString();
+        for (const QChar ch : error)
+            EXPECT_FALSE(ch.unicode() < 0x20 || (ch.unicode() >= 0x7f && ch.unicode() < 0xa0)) << error.toStdString();
+    }
 }

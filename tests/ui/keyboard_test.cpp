@@ -1,6 +1,8 @@
 #include "tests/support/window_fixture.h"
 #include "ui/keyboard_access.h"
+#include "ui/window_frame.h"
 #include "widgets/dials/tiknob.h"
+#include "widgets/dials/tilineargauge.h"
 #include "widgets/dials/tiswitchslider.h"
 #include "widgets/plot/plot_toolbar.h"
 #include "widgets/plot/tiplot.h"
@@ -8,11 +10,14 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
@@ -55,7 +60,7 @@ protected:
         }
     }
     QStringList sentSinceHomed() const { return commands().mid(sent_); }
-    QWidget* client() const { return form->centralWidget(); }
+    QWidget* client() const { return form->clientArea; }
 
     // The controls Tab visits from the window's first focus, in order, until it comes round.
     QList<QWidget*> tabChain()
@@ -149,31 +154,54 @@ TEST_F(Keyboard, AClippedControlTakesNoFocusAndAssistiveTechnologyCannotPressIt)
     EXPECT_NE(form->useSuggestedVoltage->focusPolicy(), Qt::NoFocus);
 }
 
-TEST_F(Keyboard, AWindowSmallerThanItsDesignKeepsTheKeyboardFromWhatItsEdgeCutsOff)
+// A screen smaller than the design (a netbook's 1024 x 600; 1920 x 1080 at a scale of 2): the
+// window fits the screen and scrolls, every control is reached by Tab as at the design size,
+// and the one that takes the keys is scrolled into sight before a key can act on it.
+TEST_F(Keyboard, AWindowSmallerThanItsDesignScrollsTheFocusedControlIntoSight)
 {
     homed();
-    // A maximised window on a screen smaller than the design: the lower right groups are cut.
-    form->setMinimumSize(0, 0);
-    form->Button6->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(form->Button6->hasFocus());
-    form->resize(700, 500);
-    pump(50);
-    for (QWidget* w : {static_cast<QWidget*>(form->Button6), static_cast<QWidget*>(form->iKnob1)}) {
-        EXPECT_TRUE(isClippedAway(w, client())) << w->objectName().toStdString();
-        EXPECT_EQ(w->focusPolicy(), Qt::NoFocus) << w->objectName().toStdString();
-    }
-    EXPECT_FALSE(form->Button6->hasFocus());
-    const qsizetype before = commands().size();
-    if (QWidget* focused = QApplication::focusWidget())
-        QTest::keyClick(focused, Qt::Key_Space);
-    pump(100);
-    EXPECT_FALSE(commands().mid(before).contains(QStringLiteral("RY 0")));
+    const QList<QWidget*> designChain = tabChain();
+    ASSERT_TRUE(designChain.contains(form->BitBtn1));
+    QWidget* viewport = form->scroll->viewport();
+    const auto inSight = [&](QWidget* w) {
+        if (!viewport->isAncestorOf(w))
+            return false;
+        const QRect shown(w->mapTo(viewport, QPoint(0, 0)), w->size());
+        const bool fits = w->width() <= viewport->width() && w->height() <= viewport->height();
+        return fits ? viewport->rect().contains(shown) : viewport->rect().intersects(shown);
+    };
+    for (const QSize screen : {QSize(1024, 600), QSize(960, 540)}) {
+        SCOPED_TRACE(testing::Message() << screen.width() << "x" << screen.height());
+        platform.work = QRect(QPoint(0, 0), screen);
+        form->move(form->pos() + QPoint(1, 1));  // the minimum follows the work area
+        pump(50);
+        const QSize frame = form->frameGeometry().size() - form->size();
+        form->resize(screen - frame);
+        pump(50);
+        ASSERT_EQ(form->frameGeometry().size(), screen);
+        EXPECT_EQ(form->clientArea->size(), TForm1::DesignClientSize);
+        EXPECT_EQ(form->iPlot1->size(), QSize(657, 393));  // the design's chart, scrolled
 
-    // Back at the design's size, they take the focus again.
-    form->resize(TForm1::MinimumOuterSize);
+        form->iPlot1->setFocus(Qt::TabFocusReason);
+        QList<QWidget*> chain;
+        for (int i = 0; i < 100; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* now = QApplication::focusWidget();
+            if (!now || chain.contains(now))
+                break;
+            chain << now;
+            EXPECT_TRUE(inSight(now)) << now->objectName().toStdString();
+        }
+        EXPECT_EQ(chain.size(), designChain.size());
+        // Given the keys by a program too, the Run button comes into sight.
+        form->iPlot1->setFocus(Qt::TabFocusReason);
+        form->BitBtn1->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(inSight(form->BitBtn1));
+    }
+    platform.work = QRect(0, 0, 1280, 800);
+    form->move(form->pos() + QPoint(1, 1));
     pump(50);
-    EXPECT_EQ(form->Button6->focusPolicy(), Qt::StrongFocus);
-    EXPECT_EQ(form->iKnob1->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(form->minimumSize().grownBy(frameExtents(*form)), TForm1::MinimumOuterSize);
 }
 
 TEST_F(Keyboard, KeysOnTheFocusedControlPutExactlyTheirCommandsOnTheWire)
@@ -227,6 +255,124 @@ TEST_F(Keyboard, KeysOnTheFocusedControlPutExactlyTheirCommandsOnTheWire)
     EXPECT_EQ(commands().mid(before), QStringList());
 }
 
+// A run, a test and a stop by the keyboard: while the loop winds down its button is disabled,
+// and the focus must not wander to a number field, where the next Space would clear it.
+TEST_F(Keyboard, TheFocusStaysWithTheStartButtonThroughARunATestAndAStop)
+{
+    homed();
+    form->Edit1->setText(QStringLiteral("1"));
+    form->Edit4->setText(QStringLiteral("2"));
+    form->Edit6->setText(QStringLiteral("10"));
+    form->Edit7->setText(QStringLiteral("11"));
+    struct Case {
+        const char* name;
+        QPushButton* button;
+        bool stopByKey;
+    } cases[] = {
+        {"run to its finish", form->BitBtn1, false},
+        {"test to its end", form->Button10, false},
+        {"run stopped by Space", form->BitBtn1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stopByKey)
+            form->Edit1->setText(QString());  // no finish: only the stop ends it
+        QWidget* wandered = nullptr;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+                wandered = QApplication::focusWidget();
+        });
+        watch.start(5);
+        c.button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(c.button, Qt::Key_Space);
+        if (c.stopByKey) {
+            pump(300);
+            QTest::keyClick(c.button, Qt::Key_Space);
+        }
+        settle();
+        watch.stop();
+        activate();
+        EXPECT_EQ(wandered, nullptr) << wandered->objectName().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), c.button);
+        EXPECT_EQ(form->Edit4->text(), QStringLiteral("2"));
+    }
+    EXPECT_TRUE(platform.dialogs.filter(QStringLiteral("not a valid number")).isEmpty());
+}
+
+// Escape and Ctrl+. stop a run or test as its button does, wherever the focus is in the
+// window; with nothing to stop they take no key.
+TEST_F(Keyboard, StopKeysStopARunOrTestAsItsButtonDoes)
+{
+    homed();
+    form->Edit6->setText(QStringLiteral("4"));
+    form->Edit7->setText(QStringLiteral("55"));
+    const QKeySequence escape(Qt::Key_Escape), ctrlPeriod(Qt::CTRL | Qt::Key_Period);
+    struct Case {
+        QKeySequence key;
+        QPushButton* button;
+        QString idle;
+        int beeps;  // the run's stop beeps three times; the test's stop is silent
+    } cases[] = {
+        {escape, form->BitBtn1, QStringLiteral("Run"), 3},
+        {ctrlPeriod, form->BitBtn1, QStringLiteral("Run"), 3},
+        {escape, form->Button10, QStringLiteral("Start Test"), 0},
+        {ctrlPeriod, form->Button10, QStringLiteral("Start Test"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.toString().toStdString() + " " + c.button->objectName().toStdString());
+        c.button->click();
+        pump(300);
+        ASSERT_NE(c.button->text(), c.idle);
+        form->Edit5->setFocus(Qt::TabFocusReason);
+        const qsizetype beeps = platform.beepTicks.size();
+
+        QTest::keySequence(QApplication::focusWidget(), c.key);
+        EXPECT_EQ(c.button->text(), c.idle);  // at once, as the click makes it
+        settle();
+        pump(600);
+        EXPECT_EQ(platform.beepTicks.size() - beeps, c.beeps);
+        EXPECT_EQ(form->Edit5->text(), QStringLiteral("Title"));  // the key went nowhere else
+    }
+
+    const qsizetype before = commands().size();
+    QTest::keyClick(form->Edit1, Qt::Key_Escape);
+    pump(100);
+    EXPECT_EQ(commands().mid(before), QStringList());
+    EXPECT_FALSE(form->stopKeys->isEnabled());
+}
+
+// Home taught without a mouse: Tab to the gauge, a held Down takes the Home pointer half a
+// millimetre deeper, and its release sends the one move a drag's release would.
+TEST_F(Keyboard, ThePositionGaugeTeachesByKeys)
+{
+    homed();
+    form->Button1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->Button1, Qt::Key_Tab);
+    TiLinearGauge* gauge = form->iLinearGauge1;
+    ASSERT_EQ(QApplication::focusWidget(), gauge);
+    EXPECT_EQ(gauge->keyPointer(), 2);  // Home
+
+    const auto send = [&](QEvent::Type type, bool repeat) {
+        QKeyEvent event(type, Qt::Key_Down, Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(gauge, &event);
+    };
+    send(QEvent::KeyPress, false);
+    for (int i = 0; i < 4; ++i) {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    }
+    pump(100);
+    EXPECT_EQ(sentSinceHomed(), QStringList());  // nothing while the key is held
+    send(QEvent::KeyRelease, false);
+    pump(150);
+    settle();
+
+    EXPECT_EQ(sentSinceHomed(), QStringList{"GT -78"});
+    EXPECT_EQ(state().HomeSteps, 234);
+    EXPECT_EQ(QApplication::focusWidget(), gauge);
+}
+
 TEST_F(Keyboard, MenuMnemonicsF10AndQuit)
 {
     homed();
@@ -256,6 +402,7 @@ TEST_F(Keyboard, MenuMnemonicsF10AndQuit)
     QTest::keySequence(form.get(), form->Exit1->shortcut());
     pump(150);
     EXPECT_EQ(platform.terminateRequests, 1);
+    EXPECT_TRUE(QFile::exists(settingsFile()));  // the taught positions kept
     QStringList wire;
     for (const QString& command : commands().mid(before))
         wire << command.trimmed();

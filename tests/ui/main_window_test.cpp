@@ -47,8 +47,8 @@ TEST_F(MainWindow, ChartFollowsTheOuterSizeAndNeverGoesBelowTheMinimum)
     form.resize(QSize(1280, 800) - frame);
     EXPECT_EQ(form.iPlot1->size(), QSize(1280 - 367, 800 - 272));
     // Right-hand boxes keep their distance to the right edge, lower boxes to the bottom.
-    const int clientWidth = form.centralWidget()->width();
-    const int clientHeight = form.centralWidget()->height();
+    const int clientWidth = form.clientArea->width();
+    const int clientHeight = form.clientArea->height();
     EXPECT_EQ(clientWidth - form.GroupBox2->geometry().right() - 1, 1016 - (856 + 153));
     EXPECT_EQ(clientHeight - form.GroupBox4->geometry().bottom() - 1, 611 - (432 + 177));
     EXPECT_EQ(form.GroupBox4->x(), 8);
@@ -161,11 +161,16 @@ TEST_F(MainWindow, NumberFieldsEmptyThemselvesOnBadTextAndTheTitleFieldDoesNot)
     EXPECT_EQ(form.Edit1->text(), QString());
     EXPECT_EQ(platform.dialogs, QStringList{QStringLiteral("Info: 12.5a not a valid number")});
     EXPECT_EQ(platform.beepTicks.size(), 1);
+    // What the field lost stays in sight until something is typed again.
+    EXPECT_EQ(form.Edit1->placeholderText(), QStringLiteral("was 12.5"));
+    QTest::keyClicks(form.Edit1, QStringLiteral("7"));
+    EXPECT_EQ(form.Edit1->placeholderText(), QString());
 
     platform.dialogs.clear();
     form.Edit7->setText(QStringLiteral("-"));
     EXPECT_EQ(form.Edit7->text(), QString());
     EXPECT_EQ(platform.dialogs, QStringList{QStringLiteral("Info: - not a valid number")});
+    EXPECT_EQ(form.Edit7->placeholderText(), QStringLiteral("was 55"));
 
     platform.dialogs.clear();
     form.Edit5->setText(QStringLiteral("any text at all"));

@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <optional>
+#include <utility>
 
 using namespace velmar;
 using test::list;
@@ -68,7 +69,14 @@ protected:
         case Fault::CommandChannelGone: instrument->unplug(sim::Channel::A); break;
         case Fault::NoReply: instrument->faults.reply = QByteArray(); break;
         case Fault::StreamStalled: instrument->faults.streamStalled = true; break;
-        case Fault::Exit: form->Exit1->trigger(); break;
+        case Fault::Exit: {
+            // Exit asks before it stops a run or test; the operator says Yes at once, and
+            // nothing after that may wait for anybody.
+            const bool held = std::exchange(platform.holdDialogs, false);
+            form->Exit1->trigger();
+            platform.holdDialogs = held;
+            break;
+        }
         case Fault::Signal: std::raise(c.signal); break;
         }
     }
@@ -166,6 +174,8 @@ FaultCase testCase(FaultCase c, const char* name)
     c.name = name;
     c.activity = Activity::VoltCurrentTest;
     c.dialogs.replaceInStrings(QStringLiteral("the run was stopped"), QStringLiteral("the test was stopped"));
+    c.dialogs.replaceInStrings(QStringLiteral("A polish run is in progress"),
+                               QStringLiteral("A volt vs current test is in progress"));
     return c;
 }
 
@@ -179,7 +189,8 @@ const FaultCase RunCases[] = {
     runCase("CommandChannelGone", Fault::CommandChannelGone, CommandGone),
     runCase("NoReply", Fault::NoReply, Timeout),
     runCase("StreamStalled", Fault::StreamStalled, Stalled),
-    runCase("Exit", Fault::Exit, {}),
+    // Exit asks before it stops a run; the answer is Yes.
+    runCase("Exit", Fault::Exit, {"Question: A polish run is in progress. Stop it and exit?"}),
     runCase("Sigterm", Fault::Signal, {}, false, SIGTERM),
     runCase("Sigint", Fault::Signal, {}, false, SIGINT),
     runCase("Sighup", Fault::Signal, {}, false, SIGHUP),

@@ -45,7 +45,7 @@ TEST(StatusBand, VisibleBetweenTheChartAndTheLowerGroupsOverlappingNoControl)
             form.useSuggestedVoltage->setVisible(true);
             QApplication::processEvents();
 
-            const QWidget* client = form.centralWidget();
+            const QWidget* client = form.clientArea;
             const QRect band = inClient(form.statusBand, client);
             EXPECT_TRUE(form.statusLine->isVisible());
             EXPECT_TRUE(QRect(QPoint(0, 0), client->size()).contains(band));

@@ -26,7 +26,8 @@ TEST_F(WindowFixture, CommandsReachTheSimulatedInstrument)
     EXPECT_TRUE(platform.dialogs.isEmpty());
 }
 
-TEST_F(WindowFixture, ExitEndsWithoutSavingOrSendingX)
+// Before the start-up has read the taught positions there is nothing of the operator's to save.
+TEST_F(WindowFixture, ExitBeforeTheStartUpEndsWithoutSavingOrSendingX)
 {
     form->show();
     form->Exit1->trigger();

@@ -1,8 +1,11 @@
 #include "widgets/dials/tilineargauge.h"
 
 #include "platform/named_colours.h"
+#include "widgets/dials/dial_painters.h"
 #include "widgets/property_assign.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <qdrawutil.h>
@@ -11,6 +14,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace velmar {
 
@@ -343,6 +347,11 @@ void TiLinearGauge::paintDynamic(QPainter& painter)
         const QColor fill = !p.enabled() && p.useDisabledColor() ? p.disabledColor() : p.color();
         drawPointerShape(painter, pointerOutline(i), fill, p.style3D());
     }
+    // With the focus: the pointer the keys move, framed as a focused control is.
+    if (hasFocus()) {
+        if (const int chosen = keyPointer(); chosen >= 0)
+            drawFocusFrame(painter, pointerOutline(chosen).boundingRect().toAlignedRect().adjusted(-2, -2, 2, 2));
+    }
 }
 
 bool TiLinearGauge::pressStartsDrag(const QPointF& point)
@@ -377,18 +386,93 @@ void TiLinearGauge::dragTo(const QPointF& point)
     changePointerPosition(dragPointer_, value, true);
 }
 
+int TiLinearGauge::keyPointer() const
+{
+    for (int i = 0; i < pointerCount(); ++i) {
+        const TiLinearGaugePointer& p = *pointers_[size_t(i)];
+        if (p.selected())
+            return p.visible() && p.enabled() && p.userCanMove() ? i : -1;
+    }
+    return -1;
+}
+
+void TiLinearGauge::chooseNextKeyPointer()
+{
+    int from = -1;
+    for (int i = 0; i < pointerCount(); ++i)
+        if (pointers_[size_t(i)]->selected())
+            from = i;
+    for (int step = 1; step <= pointerCount(); ++step) {
+        const int i = (from + step + pointerCount()) % pointerCount();
+        const TiLinearGaugePointer& p = *pointers_[size_t(i)];
+        if (p.visible() && p.enabled() && p.userCanMove()) {
+            for (auto& other : pointers_)
+                other->selected_ = false;
+            pointers_[size_t(i)]->selected_ = true;
+            update();
+            return;
+        }
+    }
+}
+
+void TiLinearGauge::keyPressEvent(QKeyEvent* event)
+{
+    if (allowFocus_ && event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            chooseNextKeyPointer();
+        event->accept();
+        return;
+    }
+    TiPositionComponent::keyPressEvent(event);
+}
+
+void TiLinearGauge::keyReleaseEvent(QKeyEvent* event)
+{
+    TiPositionComponent::keyReleaseEvent(event);
+    if (event->isAutoRepeat() || !keyMoved_)
+        return;
+    keyMoved_ = false;
+    emit OnKeyUp();
+}
+
+void TiLinearGauge::focusInEvent(QFocusEvent* event)
+{
+    TiPositionComponent::focusInEvent(event);
+    // Arriving by Tab, the keys move a pointer at once: the first one they may move.
+    if (allowFocus_ && keyPointer() < 0)
+        chooseNextKeyPointer();
+    update();
+}
+
+void TiLinearGauge::focusOutEvent(QFocusEvent* event)
+{
+    TiPositionComponent::focusOutEvent(event);
+    // A key held while the focus leaves is never let go here: its move is due now.
+    if (std::exchange(keyMoved_, false))
+        emit OnKeyUp();
+    update();
+}
+
 bool TiLinearGauge::stepByKey(int key)
 {
     // Keys act only on a gauge that may take the focus; otherwise they are not ours even when
-    // sent straight to the control.
+    // sent straight to the control. Only a pointer the operator may drag moves by key.
     if (!allowFocus_)
         return false;
-    int selected = -1;
-    for (int i = 0; i < pointerCount() && selected < 0; ++i)
-        if (pointers_[size_t(i)]->selected())
-            selected = i;
+    const int selected = keyPointer();
     if (selected < 0)
         return false;
+    // The arrows move the pointer the way they point: on a reversed scale down is up the
+    // numbers.
+    if (reverseScale_) {
+        switch (key) {
+        case Qt::Key_Up: key = Qt::Key_Down; break;
+        case Qt::Key_Down: key = Qt::Key_Up; break;
+        case Qt::Key_PageUp: key = Qt::Key_PageDown; break;
+        case Qt::Key_PageDown: key = Qt::Key_PageUp; break;
+        default: break;
+        }
+    }
     const std::optional<double> value = keyStepTarget(key, pointer(selected).position(), keyArrowStepSize_,
                                                       keyPageStepSize_, positionMin(), positionMax());
     if (!value)
@@ -397,6 +481,7 @@ bool TiLinearGauge::stepByKey(int key)
         changePosition(*value, true);
     else
         changePointerPosition(selected, *value, true);
+    keyMoved_ = true;
     return true;
 }
 

@@ -221,6 +221,9 @@ signals:
     void OnPointerPositionChanged(int Index);
     void OnClickPointer(int Index);
     void OnMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    // The key that moved a pointer was let go (not a repeat of a held key): to the keyboard what
+    // OnMouseUp is to a drag.
+    void OnKeyUp();
 
 protected:
     void paintStatic(QPainter& painter) override;
@@ -233,6 +236,19 @@ protected:
 
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // With AllowFocus: Space chooses the next pointer the operator may move (each in turn),
+    // the arrow and page keys move it, and letting go of the key raises OnKeyUp.
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+public:
+    // The pointer the keys move: a visible, enabled one with UserCanMove; -1 when there is none.
+    int keyPointer() const;
+    // Makes the next such pointer after the one chosen now (the first, when none is) the one
+    // the keys move.
+    void chooseNextKeyPointer();
 
 private:
     friend class TiLinearGaugePointer;
@@ -263,6 +279,8 @@ private:
 
     // The drag under way: which pointer, its value at the press, the scale value of the press.
     int dragPointer_ = -1;
+    // A key moved a pointer and has not been let go yet.
+    bool keyMoved_ = false;
     double dragStartValue_ = 0;
     double pressValue_ = 0;
 };

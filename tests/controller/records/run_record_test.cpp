@@ -62,26 +62,26 @@ TEST_F(RunRecordTest, EachKindWritesItsRowsUnderItsHeaderAndItsResultAtTheEnd)
         RecordKind kind;
         std::function<void(RunRecord&)> rows;
         QByteArray csv;
-        QStringList result;  // Rows, LastCurrent, Total, Cycles
+        QStringList result;  // Rows, LastCurrent, Total
     } cases[] = {
         {RecordKind::Polish,
          [&](RunRecord& r) {
-             r.addPolishRow(t, 1.5, 0.5, 150.25, 150.25);
-             r.addPolishRow(t, 3.2500000000000004, 1.0, 149.75, 300.00000000000006);
+             r.addPolishRow(t, 1.5, 0.5, 150.25, 150.25, 0.22537500000000001);
+             r.addPolishRow(t, 3.2500000000000004, 1.0, qQNaN(), 150.25, 0.2253751);  // nothing measured
          },
-         "time,elapsed_s,cycle,current_mA,total_mA\r\n" + at + ",1.5,0.5,150.25,150.25\r\n" + at
-             + ",3.25,1,149.75,300\r\n",
-         {"2", "149.75", "300", "1"}},
+         "time,elapsed_s,cycle,current_mA,total_mA,charge_C\r\n" + at + ",1.5,0.5,150.25,150.25,0.225375\r\n"
+             + at + ",3.25,1,,150.25,0.225375\r\n",
+         {"2", "", "150.25"}},
         {RecordKind::ViTest,
          [&](RunRecord& r) {
              r.addViTestRow(t, 4, 12.5, 3);
              r.addViTestRow(t, 5, 20.000000000000004, -2);
          },
          "time,voltage_V,current_mA,zero_offset_counts\r\n" + at + ",4,12.5,3\r\n" + at + ",5,20,-2\r\n",
-         {"2", "20", "<missing>", "<missing>"}},
+         {"2", "20", "<missing>"}},
         {RecordKind::Manual, [&](RunRecord& r) { r.addManualRow(t, 0.03, 150.26666666666668); },
          "time,elapsed_s,current_mA\r\n" + at + ",0.03,150.267\r\n",
-         {"1", "150.267", "<missing>", "<missing>"}},
+         {"1", "150.267", "<missing>"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(recordKindName(c.kind).toStdString());
@@ -94,7 +94,7 @@ TEST_F(RunRecordTest, EachKindWritesItsRowsUnderItsHeaderAndItsResultAtTheEnd)
         EXPECT_EQ(value(record, "Record", "End"), "2026-03-04T14:06:09.000+01:00");
         EXPECT_EQ(value(record, "Record", "EndReason"), "number-of-cycles");
         EXPECT_EQ(QStringList({value(record, "Result", "Rows"), value(record, "Result", "LastCurrent"),
-                               value(record, "Result", "Total"), value(record, "Result", "Cycles")}),
+                               value(record, "Result", "Total")}),
                   c.result);
         EXPECT_EQ(value(record, "Result", "criteria_met"), "x y");
         EXPECT_EQ(contents(record.folder() + "/chart.png"), "png bytes");
@@ -122,14 +122,14 @@ TEST_F(RunRecordTest, AFullDiskKeepsWhatWasWrittenAndSaysWhy)
     RunRecord record(RecordKind::Manual, records(), kStart, "Title", {});
     const QString csv = record.folder() + "/data.csv";
     {
-        const test::FileSizeLimit full(1000);  // more than record.ini needs, less than the rows
+        const test::FileSizeLimit full(2500);  // more than record.ini needs, less than the rows
         for (int i = 0; i < 100; ++i)
             record.addManualRow(kStart.toMSecsSinceEpoch(), i * 0.03, 5.0);
         record.finish(kStart.addSecs(3), "stopped", {"png", "svg"});
     }
     EXPECT_EQ(record.failure(), "data.csv: File too large");
     // As many whole rows as fitted, and not the part of the next one that did.
-    EXPECT_GT(contents(csv).size(), 950);
+    EXPECT_GT(contents(csv).size(), 2450);
     EXPECT_TRUE(contents(csv).endsWith(",5\r\n"));
     EXPECT_TRUE(contents(csv).startsWith("time,elapsed_s,current_mA\r\n" + isoTime(kStart.toLocalTime()).toLatin1()
                                          + ",0,5\r\n"));
@@ -148,7 +148,7 @@ TEST_F(RunRecordTest, ADiskTooFullForTheFinalRecordIniKeepsTheFirstOne)
     ASSERT_FALSE(atStart.isEmpty());
     {
         const test::FileSizeLimit full(atStart.size() + 20);
-        record.addPolishRow(kStart.toMSecsSinceEpoch(), 1.0, 0.5, 150.0, 150.0);
+        record.addPolishRow(kStart.toMSecsSinceEpoch(), 1.0, 0.5, 150.0, 150.0, 0.15);
         record.finish(kStart.addSecs(3), "stopped", {"png", "svg"});
     }
     EXPECT_EQ(contents(ini), atStart);

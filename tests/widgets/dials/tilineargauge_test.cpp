@@ -2,7 +2,10 @@
 
 #include "tests/support/dial_rig.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -168,6 +171,61 @@ TEST(TiLinearGauge, KeysAndWheelAreInert)
     QApplication::sendEvent(&g.gauge, &wheel);
     EXPECT_TRUE(g.log.empty());
     EXPECT_EQ(g.gauge.pointerPosition(2), 7);
+}
+
+// A held key: its press, the repeats the keyboard makes of it, then its release.
+void holdKey(QWidget& widget, Qt::Key key, int repeats)
+{
+    const auto send = [&](QEvent::Type type, bool repeat) {
+        QKeyEvent event(type, key, Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(&widget, &event);
+    };
+    send(QEvent::KeyPress, false);
+    for (int i = 0; i < repeats; ++i) {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    }
+    send(QEvent::KeyRelease, false);
+}
+
+// With AllowFocus the keys teach as the mouse does: arriving, they take the first pointer the
+// operator may move, Space the next one in turn, the arrows move it the way they point on the
+// reversed scale, and letting go of the key (never a repeat) is told once, as a drag's release.
+TEST(TiLinearGauge, WithFocusKeysChooseAndMoveTheMovablePointers)
+{
+    Gauge g;
+    QObject::connect(&g.gauge, &TiLinearGauge::OnKeyUp, [&] { g.log.push_back("key up"); });
+    g.gauge.setAllowFocus(true);
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(&g.gauge, &in);
+    EXPECT_EQ(g.gauge.keyPointer(), 2);
+
+    struct Step {
+        const char* what;
+        Qt::Key key;
+        int repeats;
+        int chosen;
+        double home, endPolish;
+        std::vector<std::string> log;
+    } steps[] = {
+        {"down: deeper", Qt::Key_Down, 0, 2, 7.1, 17, {"pointer 2", "key up"}},
+        {"held up: one release", Qt::Key_Up, 2, 2, 6.8, 17, {"pointer 2", "pointer 2", "pointer 2", "key up"}},
+        {"space: End Polish", Qt::Key_Space, 0, 3, 6.8, 17, {}},
+        {"page down", Qt::Key_PageDown, 0, 3, 6.8, 18, {"pointer 3", "key up"}},
+        {"space: Electrolyte", Qt::Key_Space, 0, 5, 6.8, 18, {}},
+        {"space: round to Home past the hidden and the fixed", Qt::Key_Space, 0, 2, 6.8, 18, {}},
+        {"a key that moves nothing", Qt::Key_A, 0, 2, 6.8, 18, {}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        g.log.clear();
+        holdKey(g.gauge, s.key, s.repeats);
+        EXPECT_EQ(g.gauge.keyPointer(), s.chosen);
+        EXPECT_NEAR(g.gauge.pointerPosition(2), s.home, 1e-9);
+        EXPECT_NEAR(g.gauge.pointerPosition(3), s.endPolish, 1e-9);
+        EXPECT_EQ(g.log, s.log);
+    }
+    EXPECT_EQ(g.gauge.position(), 5);  // the present position is never the keys'
 }
 
 // The millimetre scale as drawn: a major tick and its label at every whole millimetre from 0 at
