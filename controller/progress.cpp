@@ -6,6 +6,7 @@
 #include "widgets/plot/tiplot.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -103,9 +104,11 @@ void Progress::polishEnded()
     if (!polishing_)
         return;
     polishing_ = false;
-    ended(secondsUntilEnd(polishStart_, RecordKind::Polish),
-          polishEndingText(cyclesMet_, minimumMet_, totalMet_, c_.records.endReason(RecordKind::Polish)),
-          !finishNotified_);
+    const QString line = ended(secondsUntilEnd(polishStart_, RecordKind::Polish),
+                               polishEndingText(cyclesMet_, minimumMet_, totalMet_,
+                                                c_.records.endReason(RecordKind::Polish)));
+    if (!finishNotified_)
+        notifyEnded(RecordKind::Polish, line);
 }
 
 void Progress::polishFinishMet(RecordEnd criterion)
@@ -119,7 +122,7 @@ void Progress::polishFinishMet(RecordEnd criterion)
     s.ending = polishEndingText(cyclesMet_ || criterion == RecordEnd::NumberOfCycles,
                                 minimumMet_ || criterion == RecordEnd::MinimumCurrent,
                                 totalMet_ || criterion == RecordEnd::TotalCharge, criterion);
-    platform().notifyWhenInactive(QStringLiteral("Velmar"), statusLineText(s));
+    notifyEnded(RecordKind::Polish, statusLineText(s));
 }
 
 // --- V-I test ----------------------------------------------------------------------------
@@ -151,8 +154,9 @@ void Progress::testEnded()
     if (!testing_)
         return;
     testing_ = false;
-    ended(secondsUntilEnd(testStart_, RecordKind::ViTest),
-          voltCurrentEndingText(c_.records.endReason(RecordKind::ViTest), plateau_), true);
+    notifyEnded(RecordKind::ViTest,
+                ended(secondsUntilEnd(testStart_, RecordKind::ViTest),
+                      voltCurrentEndingText(c_.records.endReason(RecordKind::ViTest), plateau_)));
 }
 
 void Progress::showPlateau()
@@ -218,20 +222,33 @@ void Progress::recordingEnded()
     if (!recording_)
         return;
     recording_ = false;
-    ended(secondsSince(recordingStart_), recordingEndingText(c_.ui.iPlot1->ChannelAt(0)->Count()), false);
+    ended(secondsSince(recordingStart_), recordingEndingText(c_.ui.iPlot1->ChannelAt(0)->Count()));
 }
 
 // --- the status line ---------------------------------------------------------------------
 
-void Progress::ended(double seconds, const QString& how, bool notify)
+QString Progress::ended(double seconds, const QString& how)
 {
     StatusLineState s;
     s.activity = StatusLineState::Activity::Ended;
     s.elapsedSeconds = seconds;
     s.ending = how;
     ended_ = s;
-    if (notify)
-        platform().notifyWhenInactive(QStringLiteral("Velmar"), statusLineText(s));
+    return statusLineText(s);
+}
+
+void Progress::notifyEnded(RecordKind kind, const QString& statusLine)
+{
+    // Called before the record is closed: the newest of its kind is this run's.
+    const QString folder = c_.records.folder(kind);
+    const QString name = folder.isEmpty() ? QString() : QFileInfo(folder).fileName();
+    const EndNotificationText text = kind == RecordKind::ViTest
+                                         ? voltCurrentEndNotificationText(statusLine, plateau_, name)
+                                         : polishEndNotificationText(statusLine, name);
+    DesktopNotification notification{text.summary, text.body, {}};
+    if (!folder.isEmpty())
+        notification.actions.append({QStringLiteral("Open Record"), [folder] { RunRecords::openRecord(folder); }});
+    platform().notifyWhenInactive(notification);
 }
 
 QString Progress::statusText() const

@@ -72,7 +72,11 @@ private:
     double secondsUntilEnd(std::uint32_t startTick, RecordKind kind) const;
     void showPlateau();
     void removePlateau();
-    void ended(double seconds, const QString& how, bool notify);
+    // The status line's ending; returns its text.
+    QString ended(double seconds, const QString& how);
+    // The desktop notification of the end of the newest run or test of `kind`, with the
+    // status line's ending and an "Open Record" action for its record.
+    void notifyEnded(RecordKind kind, const QString& statusLine);
 
     Controller& c_;
     QTimer timer_;

@@ -425,18 +425,35 @@ void RunRecords::exportChartData()
     lastExportFolder_ = QFileInfo(fileName).absolutePath();
 }
 
+namespace {
+
+// Without a file manager (none installed, or none the desktop's opener knows for folders) the
+// operator still learns where to look.
+void openFolder(const QString& folder, const char* whatIsThere)
+{
+    platform().shellOpenChecked(QUrl::fromLocalFile(folder).toString(), [folder, whatIsThere](bool opened) {
+        if (!opened)
+            openDialog(DialogKind::Info, QStringLiteral("No file manager could be started. %1 in\n%2")
+                                             .arg(QLatin1String(whatIsThere), QDir::toNativeSeparators(folder)));
+    });
+}
+
+}  // namespace
+
 void RunRecords::openRecordsFolder()
 {
     // Before the first record there is nothing to open; an empty folder says more than an error.
     const QString folder = recordsFolder();
     QDir().mkpath(folder);
-    // Without a file manager (none installed, or none the desktop's opener knows for folders)
-    // the operator still learns where to look.
-    platform().shellOpenChecked(QUrl::fromLocalFile(folder).toString(), [folder](bool opened) {
-        if (!opened)
-            openDialog(DialogKind::Info, QStringLiteral("No file manager could be started. The records are in\n%1")
-                                    .arg(QDir::toNativeSeparators(folder)));
-    });
+    openFolder(folder, "The records are");
+}
+
+void RunRecords::openRecord(const QString& folder)
+{
+    if (QFileInfo(folder).isDir())
+        openFolder(folder, "The record is");
+    else
+        openFolder(recordsFolder(), "The records are");
 }
 
 }  // namespace velmar

@@ -80,6 +80,10 @@ public:
     void exportChartData();
     // "File" > "Open Records Folder": the records folder in the file manager.
     void openRecordsFolder();
+    // A record's folder in the file manager ("Open Record" on the notification of its end);
+    // the records folder when that one is gone. Needs no RunRecords: the notification may
+    // be answered at any later time.
+    static void openRecord(const QString& folder);
 
 private:
     struct Open {

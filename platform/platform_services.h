@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/desktop_notification.h"
+
 #include <QDateTime>
 #include <QRect>
 #include <QString>
@@ -85,12 +87,9 @@ public:
     virtual QRect workArea() = 0;
 
     // Tells the operator that a run or a test has ended, with a desktop notification, when none
-    // of the program's windows is the active one; nothing where the desktop offers no way.
-    virtual void notifyWhenInactive(const QString& summary, const QString& body)
-    {
-        (void)summary;
-        (void)body;
-    }
+    // of the program's windows is the active one; nothing where the desktop offers no way. Its
+    // actions are called from the event loop when the operator picks one, later or never.
+    virtual void notifyWhenInactive(const DesktopNotification& notification) { (void)notification; }
 
     // Nobody will answer any more (the program was told to end from outside): the dialogs
     // open now are closed as if answered, and every later one is only recorded (and, when

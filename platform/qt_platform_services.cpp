@@ -265,13 +265,15 @@ QRect QtPlatformServices::workArea()
     return {};
 }
 
-void QtPlatformServices::notifyWhenInactive(const QString& summary, const QString& body)
+void QtPlatformServices::notifyWhenInactive(const DesktopNotification& notification)
 {
     // The operator watching the window sees the ending there.
     if (QGuiApplication::applicationState() == Qt::ApplicationActive)
         return;
-    WriteTranscript(QStringLiteral("notification"), summary + QStringLiteral(": ") + body);
-    notifier_.show(summary, body);
+    QString body = notification.body;
+    WriteTranscript(QStringLiteral("notification"),
+                    notification.summary + QStringLiteral(": ") + body.replace(u'\n', QStringLiteral(" / ")));
+    notifier_.show(notification);
 }
 
 void QtPlatformServices::dismissDialogs()

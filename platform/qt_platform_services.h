@@ -45,7 +45,7 @@ public:
     QRect workArea() override;
     // Through the freedesktop notification service, else the system tray; only while no
     // window of the program is active.
-    void notifyWhenInactive(const QString& summary, const QString& body) override;
+    void notifyWhenInactive(const DesktopNotification& notification) override;
     void dismissDialogs() override;
     void terminate() override;
     bool terminating() override;

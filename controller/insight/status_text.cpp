@@ -127,6 +127,30 @@ QString voltCurrentEndingText(RecordEnd end, const std::optional<VoltPlateau>& p
 
 QString recordingEndingText(int points) { return pointsText(points) + QStringLiteral(" recorded"); }
 
+namespace {
+
+QString notificationBody(const QString& statusLine, const QString& recordName)
+{
+    return recordName.isEmpty() ? statusLine : statusLine + QStringLiteral("\nRecord: ") + recordName;
+}
+
+}  // namespace
+
+EndNotificationText polishEndNotificationText(const QString& statusLine, const QString& recordName)
+{
+    return {QStringLiteral("Polish run finished"), notificationBody(statusLine, recordName)};
+}
+
+EndNotificationText voltCurrentEndNotificationText(const QString& statusLine,
+                                                   const std::optional<VoltPlateau>& plateau,
+                                                   const QString& recordName)
+{
+    // The one number the operator ran the test for, where a glance at the notification shows it.
+    const QString summary = plateau ? QStringLiteral("V-I test: suggested voltage %1 V").arg(volts(plateau->suggestedVolts))
+                                    : QStringLiteral("V-I test: no plateau found");
+    return {summary, notificationBody(statusLine, recordName)};
+}
+
 QString statusLineText(const StatusLineState& s)
 {
     using Activity = StatusLineState::Activity;

@@ -65,4 +65,16 @@ QString voltCurrentEndingText(RecordEnd end, const std::optional<VoltPlateau>& p
 // How a manual recording ended.
 QString recordingEndingText(int points);
 
+// The desktop notification at the end of a polish run or a V-I test: what ended (a test's
+// summary names the voltage it suggests), how (`statusLine`: the status line as it ended) and,
+// when the run left a record, the record's folder name.
+struct EndNotificationText {
+    QString summary;
+    QString body;
+};
+EndNotificationText polishEndNotificationText(const QString& statusLine, const QString& recordName);
+EndNotificationText voltCurrentEndNotificationText(const QString& statusLine,
+                                                   const std::optional<VoltPlateau>& plateau,
+                                                   const QString& recordName);
+
 }  // namespace velmar

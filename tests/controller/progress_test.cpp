@@ -1,5 +1,6 @@
 // labels: slow
 #include "controller/insight/status_text.h"
+#include "platform/number_format.h"
 #include "tests/controller/wire_watch.h"
 #include "tests/support/window_fixture.h"
 #include "widgets/dials/tiknob.h"
@@ -10,6 +11,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QUrl>
+
+#include <functional>
 
 using namespace velmar;
 using test::clickFromEventLoop;
@@ -82,7 +86,8 @@ TEST_F(ProgressOnTheInstrument, StatusLineFollowsAShortRun)
                                 "cycles\\) · supply output is off · Simulated instrument"));
     EXPECT_TRUE(matches(shown(), "Finished after 0:0\\d: number of cycles reached · Simulated instrument"));
     ASSERT_EQ(platform.notifications.size(), 1);
-    EXPECT_TRUE(matches(platform.notifications[0], "Velmar: Finished after 0:0\\d: number of cycles reached"));
+    EXPECT_TRUE(matches(platform.notifications[0], "Polish run finished: Finished after 0:0\\d: number of cycles "
+                                                   "reached\nRecord: .*_polish"));
     EXPECT_EQ(notifiedBeforeDialog, platform.notifications);
 }
 
@@ -156,6 +161,10 @@ TEST_F(ProgressOnTheInstrument, SweepOnTheSimulatedCellFindsItsPlateau)
     EXPECT_EQ(label->text(), plateauText(*plateau));
     EXPECT_EQ(label->x1(), plateau->suggestedVolts);
     EXPECT_EQ(shown().section(QStringLiteral(": "), 1), plateauText(*plateau) + QStringLiteral(" \u00b7 Simulated instrument"));
+    // The notification of its end names the voltage the plateau suggests.
+    ASSERT_EQ(platform.notified.size(), 1);
+    EXPECT_EQ(platform.notified[0].summary,
+              QStringLiteral("V-I test: suggested voltage %1 V").arg(FormatGeneral(plateau->suggestedVolts)));
 
     // The knob takes the suggestion; nothing goes to the supply until power is applied.
     ASSERT_FALSE(form->useSuggestedVoltage->isHidden());
@@ -190,4 +199,53 @@ TEST_F(ProgressOnTheInstrument, NoisySweepOnTheSimulatedCellFindsItsPlateau)
     EXPECT_LE(plateau->fromVolts, cell.centre());
     EXPECT_GE(plateau->toVolts, cell.centre());
     EXPECT_NEAR(plateau->toVolts, cell.to, 2.0);
+}
+
+// The notification at the end of a run or a test names the record it left and offers to open
+// it, as "Open Records Folder" opens theirs; a record that has gone since leaves the records
+// folder to look in.
+TEST_F(ProgressOnTheInstrument, EndNotificationsOpenTheirRecord)
+{
+    platform.tickRate = 4.0;
+    struct Case {
+        const char* what;
+        QPushButton* button;
+        std::function<void()> setUp;
+        const char* summary;
+        const char* kind;
+    } cases[] = {
+        {"a run to its cycle limit", form->BitBtn1, [this] { form->Edit1->setText(QStringLiteral("1")); },
+         "Polish run finished", "polish"},
+        {"a V-I test too short for a plateau", form->Button10,
+         [this] {
+             form->Edit6->setText(QStringLiteral("4"));
+             form->Edit7->setText(QStringLiteral("5"));
+         },
+         "V-I test: no plateau found", "vi-test"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform.notified.clear();
+        platform.opened.clear();
+        c.setUp();
+
+        clickFromEventLoop(c.button);
+
+        ASSERT_EQ(platform.notified.size(), 1);
+        const DesktopNotification notification = platform.notified[0];
+        const QString record = recordFolders().constLast();
+        EXPECT_TRUE(record.endsWith(QStringLiteral("_") + QLatin1String(c.kind))) << record.toStdString();
+        EXPECT_EQ(notification.summary, QLatin1String(c.summary));
+        EXPECT_TRUE(notification.body.endsWith(QStringLiteral("\nRecord: ") + record)) << notification.body.toStdString();
+        ASSERT_EQ(notification.actions.size(), 1);
+        EXPECT_EQ(notification.actions[0].label, QStringLiteral("Open Record"));
+
+        const QString folder = QDir(recordsFolder()).filePath(record);
+        notification.actions[0].invoked();
+        EXPECT_EQ(platform.opened, QStringList{QUrl::fromLocalFile(folder).toString()});
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        notification.actions[0].invoked();
+        EXPECT_EQ(platform.opened.value(1), QUrl::fromLocalFile(recordsFolder()).toString());
+        EXPECT_TRUE(platform.dialogs.filter(QStringLiteral("file manager")).isEmpty());
+    }
 }

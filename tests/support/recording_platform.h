@@ -44,10 +44,12 @@ public:
                             QString* selectedFilter) override;
     bool shellOpen(const QString& address) override;
     QRect workArea() override;
-    // Recorded as "summary: body" whether or not a window is active.
-    void notifyWhenInactive(const QString& summary, const QString& body) override
+    // Recorded as "summary: body" (and whole, with its actions, in `notified`) whether or not a
+    // window is active.
+    void notifyWhenInactive(const DesktopNotification& notification) override
     {
-        notifications << summary + QStringLiteral(": ") + body;
+        notifications << notification.summary + QStringLiteral(": ") + notification.body;
+        notified << notification;
     }
     // Releases every held dialog and answers all later ones at once.
     void dismissDialogs() override
@@ -66,6 +68,7 @@ public:
     bool shellOpens = true;           // what shellOpen answers: whether the desktop took it
     bool questionAnswer = true;       // what the operator answers a question: Yes
     QStringList notifications;        // desktop notifications asked for
+    QList<DesktopNotification> notified;  // the same, as asked for: a test can pick an action
     QString dataFolder;               // returned by localAppDataFolder()
     QString picturesFolder = QStringLiteral("/pictures");    // returned by userFolder()
     QString documentsFolder = QStringLiteral("/documents");

@@ -113,3 +113,32 @@ TEST(StatusLineText, Endings)
     for (const Case& c : cases)
         EXPECT_EQ(c.text.toStdString(), c.expected);
 }
+
+// The notification at the end of a run or test: what ended, how, and which record it left; a
+// test's summary names the voltage it suggests.
+TEST(StatusLineText, EndNotifications)
+{
+    const VoltPlateau plateau{9.0, 14.0, 11.5, 5.0};
+    const QString polished = QStringLiteral("Finished after 12:34: number of cycles reached");
+    const QString swept = QStringLiteral("Finished after 3:02: plateau 9\u201314 V, use 11.5 V");
+    const QString flat = QStringLiteral("Finished after 0:40: no plateau found");
+    struct Case {
+        EndNotificationText text;
+        const char* summary;
+        const char* body;
+    } cases[] = {
+        {polishEndNotificationText(polished, QStringLiteral("2024-05-01_10-00-00_polish")), "Polish run finished",
+         "Finished after 12:34: number of cycles reached\nRecord: 2024-05-01_10-00-00_polish"},
+        // A run whose record has no folder tells no name.
+        {polishEndNotificationText(polished, {}), "Polish run finished", "Finished after 12:34: number of cycles reached"},
+        {voltCurrentEndNotificationText(swept, plateau, QStringLiteral("2024-05-01_10-00-00_vi-test-2")),
+         "V-I test: suggested voltage 11.5 V",
+         "Finished after 3:02: plateau 9\u201314 V, use 11.5 V\nRecord: 2024-05-01_10-00-00_vi-test-2"},
+        {voltCurrentEndNotificationText(flat, std::nullopt, QStringLiteral("2024-05-01_10-00-00_vi-test")),
+         "V-I test: no plateau found", "Finished after 0:40: no plateau found\nRecord: 2024-05-01_10-00-00_vi-test"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.text.summary.toStdString(), c.summary);
+        EXPECT_EQ(c.text.body.toStdString(), c.body);
+    }
+}
