@@ -68,8 +68,10 @@ QString criterionText(FinishCriterion criterion)
 
 QString plateauText(const VoltPlateau& plateau)
 {
+    // The edges are estimates between the steps: a tenth of a volt is all they can say.
+    const auto edge = [](double v) { return volts(std::round(v * 10.0) / 10.0); };
     return QStringLiteral("plateau %1\u2013%2 V, use %3 V")
-        .arg(volts(plateau.fromVolts), volts(plateau.toVolts), volts(plateau.suggestedVolts));
+        .arg(edge(plateau.fromVolts), edge(plateau.toVolts), volts(plateau.suggestedVolts));
 }
 
 QString endReasonText(RecordEnd end)

@@ -86,6 +86,7 @@ TEST(StatusLineText, Endings)
 {
     const VoltPlateau plateau{9.0, 13.0, 11.0, 5.0};
     const VoltPlateau halves{9.0, 14.0, 11.5, 5.0};
+    const VoltPlateau offGrid{13.1129281804721, 22.8515106429944, 18.0, 5.0};
     struct Case {
         QString text;
         const char* expected;
@@ -103,6 +104,8 @@ TEST(StatusLineText, Endings)
         {polishEndingText(false, false, false, RecordEnd::WindowClosed), "stopped as the window closed"},
         {voltCurrentEndingText(RecordEnd::Completed, plateau), "plateau 9\u201313 V, use 11 V"},
         {voltCurrentEndingText(RecordEnd::Completed, halves), "plateau 9\u201314 V, use 11.5 V"},
+        // Edges found between the steps are told to a tenth of a volt.
+        {voltCurrentEndingText(RecordEnd::Completed, offGrid), "plateau 13.1\u201322.9 V, use 18 V"},
         {voltCurrentEndingText(RecordEnd::Stopped, std::nullopt), "stopped by the operator, no plateau found"},
         {voltCurrentEndingText(RecordEnd::StreamStalled, plateau),
          "stopped: no current readings for 2 s, plateau 9\u201313 V, use 11 V"},
