@@ -506,10 +506,10 @@ std::optional<double> exponentialCrossing(const ExponentialKnee& fit, double dir
 
 // The edge of one knee from a model fitted to the readings between the plateau's middle and
 // some way up the rise: a corner, a corner whose slope keeps growing (a quadratic term), or a
-// smooth knee whose slope grows exponentially; Schwarz's information criterion chooses, and
-// the edge is where the chosen model's slope crosses the flat line (nothing when it does not
-// cross it inside the readings). `misfit` is the chosen model's residual variance over the
-// noise's: about 1 where the model holds over the whole reach.
+// smooth knee whose slope grows exponentially. Each model's edge is where its slope crosses
+// the flat line inside the readings; the edge is their mean, weighed by Schwarz's information
+// criterion (nothing when no model crosses). `misfit` is the models' residual variance over the
+// noise's, weighed alike: about 1 where they hold over the whole reach.
 struct KneeEdge {
     std::optional<double> at;
     double misfit = std::numeric_limits<double>::infinity();
@@ -535,20 +535,38 @@ KneeEdge placeKnee(const std::vector<Point>& p, std::size_t first, std::size_t l
     const double forCorner = criterion(corner.squares, 4), forBent = criterion(bent.squares, 5),
                  forSmooth = criterion(smooth.squares, 4);
     edge.count = count;
-    if (forSmooth < forCorner && forSmooth < forBent) {
-        edge.at = exponentialCrossing(smooth, direction, line, p[first].v, p[last].v);
-        edge.misfit = smooth.squares / std::max(1.0, count - 4.0) / (noise * noise);
-    } else {
-        const KneeFit& chosen = forBent < forCorner ? bent : corner;
-        edge.at = kneeCrossing(chosen, direction, line, reach);
-        edge.misfit = chosen.squares / std::max(1.0, count - (forBent < forCorner ? 5.0 : 4.0)) / (noise * noise);
+    // Each model weighs exp(-criterion / 2) against the best: where the readings cannot tell a
+    // corner from a smooth knee, neither decides alone (a corner fitted to a smooth knee puts its
+    // joint where the curve bends most, short of where its slope reaches the line).
+    const std::optional<double> crossings[3] = {kneeCrossing(corner, direction, line, reach),
+                                                kneeCrossing(bent, direction, line, reach),
+                                                exponentialCrossing(smooth, direction, line, p[first].v, p[last].v)};
+    const double criteria[3] = {forCorner, forBent, forSmooth};
+    const double squares[3] = {corner.squares, bent.squares, smooth.squares};
+    const double parameters[3] = {4.0, 5.0, 4.0};
+    double least = std::numeric_limits<double>::infinity();
+    for (int m = 0; m < 3; ++m)
+        if (crossings[m])
+            least = std::min(least, criteria[m]);
+    double weights = 0.0, sum = 0.0, misfit = 0.0;
+    for (int m = 0; m < 3; ++m) {
+        if (!crossings[m])
+            continue;
+        const double w = std::exp(-(criteria[m] - least) / 2.0);
+        weights += w;
+        sum += w * *crossings[m];
+        misfit += w * squares[m] / std::max(1.0, count - parameters[m]) / (noise * noise);
+    }
+    if (weights > 0.0) {
+        edge.at = sum / weights;
+        edge.misfit = misfit / weights;
     }
     return edge;
 }
 
-// Each edge from its knee's model. How far up the rise the model may reach is the data's to
+// Each edge from its knee's models. How far up the rise they may reach is the data's to
 // say: the widest of three reaches (three quarters, half, a quarter of the climb) over which
-// the chosen model fits within the noise, for the wider the reach the steadier the fit, as long
+// the models fit within the noise, for the wider the reach the steadier the fit, as long
 // as the model still holds there. Where no model crosses the line, the slopes' edge stays.
 void placeKnees(const std::vector<Point>& p, Found& f)
 {

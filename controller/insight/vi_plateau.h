@@ -43,9 +43,9 @@ inline constexpr double MinimumPlateauConfidence = 1.0 / FlatShareOfRise;
 //
 // Placing its edges: each knee is modelled on the readings from the plateau's middle some way
 // up its rise, as a corner, a corner whose slope keeps growing, or a smooth knee whose slope
-// grows exponentially (an information criterion chooses; the widest reach the chosen model
-// fits within the noise is used), and the edge is where the model's slope crosses the flat
-// line, between samples as a rule. Where no model crosses it, the slopes' own crossing stays.
+// grows exponentially; the edge is where the models' slopes cross the flat line (their mean,
+// weighed by an information criterion, over the widest reach they fit within the noise),
+// between samples as a rule. Where no model crosses it, the slopes' own crossing stays.
 //
 // Points may come in any order; repeated voltages are averaged; non-finite points are ignored.
 // Cost: linear in the points for each flat stretch tried and each knee model (running sums make

@@ -127,8 +127,8 @@ TEST(FindPlateau, GeneratedSweepsFamilyByFamily)
         SweepFamily family;
         double rate;  // right (plateaus of 3 or more samples), or none for the flatless
     } floors[] = {
-        {SweepFamily::SharpKnees, 0.82},     {SweepFamily::TanhRise, 0.66},   {SweepFamily::LogisticRise, 0.65},
-        {SweepFamily::ExponentialGas, 0.75}, {SweepFamily::SlopedPlateau, 0.80}, {SweepFamily::Linear, 0.97},
+        {SweepFamily::SharpKnees, 0.84},     {SweepFamily::TanhRise, 0.66},   {SweepFamily::LogisticRise, 0.72},
+        {SweepFamily::ExponentialGas, 0.78}, {SweepFamily::SlopedPlateau, 0.83}, {SweepFamily::Linear, 0.97},
         {SweepFamily::Convex, 0.97},         {SweepFamily::Concave, 0.97},    {SweepFamily::NoisyConvex, 0.97},
     };
     SweepRandom random(25);
