@@ -72,16 +72,18 @@ int main(int argc, char** argv)
                 ++all;
                 right += ok;
                 found += bool(plateau);
-                const int step = int(std::find(std::begin(SweepSteps), std::end(SweepSteps), g.step) - std::begin(SweepSteps));
+                const int step =
+                    int(std::find(std::begin(SweepSteps), std::end(SweepSteps), g.step) - std::begin(SweepSteps));
                 if (step < 4) {
                     byStep[step][0] += ok;
                     ++byStep[step][1];
                 }
                 // The plateau's level: the reading nearest the middle of the true plateau.
                 const double middle = (g.fromVolts + g.toVolts) / 2.0;
-                const auto nearest = std::min_element(g.points.begin(), g.points.end(), [&](const auto& a, const auto& b) {
+                const auto nearer = [&](const auto& a, const auto& b) {
                     return std::abs(a.volts - middle) < std::abs(b.volts - middle);
-                });
+                };
+                const auto nearest = std::min_element(g.points.begin(), g.points.end(), nearer);
                 const int low = nearest->current / CountMilliamps < 50.0 ? 0 : 1;
                 byLevel[low][0] += ok;
                 ++byLevel[low][1];

@@ -288,7 +288,8 @@ struct KneeFit {
 // however many readings the window holds.
 class KneeSums {
 public:
-    KneeSums(const std::vector<Point>& p, std::size_t first, std::size_t last) : p_(p), first_(first), origin_(p[first].v)
+    KneeSums(const std::vector<Point>& p, std::size_t first, std::size_t last)
+        : p_(p), first_(first), origin_(p[first].v)
     {
         const std::size_t n = last - first + 1;
         for (auto& s : v_)
@@ -334,9 +335,10 @@ public:
     // The window index of the first reading above `v`.
     std::size_t above(double v) const
     {
-        return std::size_t(std::upper_bound(p_.begin() + std::ptrdiff_t(first_), p_.begin() + std::ptrdiff_t(first_ + size()), v,
+        const auto begin = p_.begin() + std::ptrdiff_t(first_);
+        return std::size_t(std::upper_bound(begin, begin + std::ptrdiff_t(size()), v,
                                             [](double x, const Point& q) { return x < q.v; })
-                           - (p_.begin() + std::ptrdiff_t(first_)));
+                           - begin);
     }
     std::size_t size() const { return v_[0].size() - 1; }
     double squares() const { return squares_; }
@@ -391,7 +393,8 @@ KneeFit fitKneeAt(const KneeSums& sums, double joint, double direction)
 // The best joint for the model with K terms: a coarse grid over the readings' span, then a
 // fine one round the best of it.
 template <int K>
-KneeFit fitKnee(const std::vector<Point>& p, const KneeSums& sums, std::size_t first, std::size_t last, double direction)
+KneeFit fitKnee(const std::vector<Point>& p, const KneeSums& sums, std::size_t first, std::size_t last,
+                double direction)
 {
     KneeFit best;
     double from = p[first].v, to = p[last].v;
@@ -578,7 +581,9 @@ void placeKnees(const std::vector<Point>& p, Found& f)
     constexpr double Reaches[] = {0.75, 0.5, 0.25};
     // Within the noise: below about the 99th percentile of a residual variance with that many
     // readings.
-    const auto fits = [](const KneeEdge& e) { return e.misfit <= 1.0 + 2.5 * std::sqrt(2.0 / std::max(1.0, e.count - 4.0)); };
+    const auto fits = [](const KneeEdge& e) {
+        return e.misfit <= 1.0 + 2.5 * std::sqrt(2.0 / std::max(1.0, e.count - 4.0));
+    };
     const auto choose = [&](auto place) {
         std::optional<double> fallback;
         for (const double reach : Reaches) {
@@ -700,7 +705,8 @@ public:
         fit.slopes[2] = beta[1] + beta[2] + beta[3];
         fit.atJoint[0] = beta[0] + beta[1] * t1;
         fit.atJoint[1] = fit.atJoint[0] + fit.slopes[1] * (t2 - t1);
-        fit.squares = std::max(0.0, squares_ - (beta[0] * rhs[0] + beta[1] * rhs[1] + beta[2] * rhs[2] + beta[3] * rhs[3]));
+        const double explained = beta[0] * rhs[0] + beta[1] * rhs[1] + beta[2] * rhs[2] + beta[3] * rhs[3];
+        fit.squares = std::max(0.0, squares_ - explained);
         return fit;
     }
 
@@ -727,7 +733,8 @@ std::optional<Found> plateauOfSegments(const std::vector<Point>& all, double noi
     // starts at the last of them.
     std::size_t start = 0;
     {
-        const double floor = std::min_element(all.begin(), all.end(), [](const Point& x, const Point& y) { return x.i < y.i; })->i;
+        const auto lower = [](const Point& x, const Point& y) { return x.i < y.i; };
+        const double floor = std::min_element(all.begin(), all.end(), lower)->i;
         while (start + 1 < all.size() && all[start + 1].i <= floor + 2.0 * noise)
             ++start;
     }

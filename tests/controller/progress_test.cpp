@@ -235,8 +235,11 @@ TEST(SimulatedCellSweep, NoisySweepFindsThePlateauForEverySeed)
                 last[1] = last[2];
                 last[2] = frame(home, home);
             }
+            // The test's average of the three slots, each calibrated against this step's zero.
             const double cal = kDefaultCurrentCal;
-            sweep.push_back({double(v), (0.0 + (last[0] - zero) * cal + (last[1] - zero) * cal + (last[2] - zero) * cal) / 3.0});
+            const double average =
+                (0.0 + (last[0] - zero) * cal + (last[1] - zero) * cal + (last[2] - zero) * cal) / 3.0;
+            sweep.push_back({double(v), average});
             move(home, electrolyte);  // with the output and the relay still on
         }
         const auto plateau = findPlateau(sweep);
