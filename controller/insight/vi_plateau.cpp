@@ -494,11 +494,12 @@ ExponentialKnee fitExponential(const std::vector<Point>& p, std::size_t first, s
     return best;
 }
 
-// Where its slope, b + d exp(..) / tau, crosses `line`.
+// Where its slope crosses `line`: the slope is b + direction d / tau exp(direction (v - far) / tau),
+// its rising part largest at `far`, where the rise is steepest.
 std::optional<double> exponentialCrossing(const ExponentialKnee& fit, double direction, double line, double from,
                                           double to)
 {
-    const double growth = fit.d / fit.tau;  // the slope's rising part at `far`
+    const double growth = direction * fit.d / fit.tau;  // the slope's rising part at `far`
     if (!(growth > 0.0) || !(line > fit.b))
         return std::nullopt;
     const double at = fit.far + direction * fit.tau * std::log((line - fit.b) / growth);
