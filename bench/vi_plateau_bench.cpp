@@ -6,8 +6,9 @@
 //
 // Prints, per family with a plateau, the share found with both edges within one step of the
 // true ones ("right") and the share where anything was found, for plateaus of 3 or more samples
-// and apart for those of 2; per family without one, the share reported as none; then the time
-// per call at 10 to 640 points (the median of many calls), and what a whole test that asks
+// and apart for those of 2, with the right-rate by step and by level (under 50 counts, where a
+// count is 2 % of the level or more, and above); per family without one, the share reported as
+// none; then the time per call at 10 to 640 points (the median of many calls), and what a whole test that asks
 // after every point costs. Goals: at least 90 % right in each family (plateaus of 3 or more
 // samples), 95 % overall, 95 % none in each family without a plateau, 1 ms per call at 640
 // points.
@@ -57,9 +58,12 @@ int main(int argc, char** argv)
 
     SweepRandom random(seed);
     int overallRight = 0, overallAll = 0;
-    std::printf("%-16s %9s %9s   %s\n", "family", "right", "found", "(plateaus of 2 samples: right, found)");
+    std::printf("%-16s %9s %9s   %-38s %s\n", "family", "right", "found", "(plateaus of 2 samples: right, found)",
+                "right by step 0.25 / 0.5 / 1 / 2 V; under 50 counts, 50 and over");
     for (const SweepFamily family : PlateauFamilies) {
         int right = 0, found = 0, all = 0, right2 = 0, found2 = 0, all2 = 0, shown = 0;
+        // Right and all, by step and by level (plateaus of 3 or more samples).
+        int byStep[4][2] = {}, byLevel[2][2] = {};
         for (int i = 0; i < sweeps; ++i) {
             const GeneratedSweep g = generateSweep(random, family);
             const auto plateau = findPlateau(g.points);
@@ -68,6 +72,21 @@ int main(int argc, char** argv)
                 ++all;
                 right += ok;
                 found += bool(plateau);
+                const int step =
+                    int(std::find(std::begin(SweepSteps), std::end(SweepSteps), g.step) - std::begin(SweepSteps));
+                if (step < 4) {
+                    byStep[step][0] += ok;
+                    ++byStep[step][1];
+                }
+                // The plateau's level: the reading nearest the middle of the true plateau.
+                const double middle = (g.fromVolts + g.toVolts) / 2.0;
+                const auto nearer = [&](const auto& a, const auto& b) {
+                    return std::abs(a.volts - middle) < std::abs(b.volts - middle);
+                };
+                const auto nearest = std::min_element(g.points.begin(), g.points.end(), nearer);
+                const int low = nearest->current / CountMilliamps < 50.0 ? 0 : 1;
+                byLevel[low][0] += ok;
+                ++byLevel[low][1];
             } else {
                 ++all2;
                 right2 += ok;
@@ -84,8 +103,16 @@ int main(int argc, char** argv)
         }
         overallRight += right;
         overallAll += all;
-        std::printf("%-16s %8.1f%% %8.1f%%   (%.1f %%, %.1f %% of %d)\n", familyName(family), 100.0 * right / all,
-                    100.0 * found / all, 100.0 * right2 / std::max(1, all2), 100.0 * found2 / std::max(1, all2), all2);
+        char twos[64];
+        std::snprintf(twos, sizeof twos, "(%.1f %%, %.1f %% of %d)", 100.0 * right2 / std::max(1, all2),
+                      100.0 * found2 / std::max(1, all2), all2);
+        std::printf("%-16s %8.1f%% %8.1f%%   %-38s", familyName(family), 100.0 * right / all, 100.0 * found / all, twos);
+        for (const auto& s : byStep)
+            std::printf(" %5.1f", 100.0 * s[0] / std::max(1, s[1]));
+        std::printf(";");
+        for (const auto& l : byLevel)
+            std::printf(" %5.1f", 100.0 * l[0] / std::max(1, l[1]));
+        std::printf("\n");
     }
     std::printf("%-16s %8.1f%%\n", "overall", 100.0 * overallRight / overallAll);
     std::printf("%-16s %9s\n", "family", "none");

@@ -33,16 +33,23 @@ inline constexpr double FlatShareOfRise = 0.25;
 // Every plateau found is at least this many times flatter than both rises.
 inline constexpr double MinimumPlateauConfidence = 1.0 / FlatShareOfRise;
 
-// The plateau of a sweep, found on its slope. The slope between neighbouring readings (or,
-// where the reading noise would drown it, the least-squares slope over a few neighbours) is
+// The plateau of a sweep, in two stages. Finding it: the slope between neighbouring readings
+// (or, where the reading noise would drown it, the least-squares slope over a few neighbours) is
 // followed out from its lowest point to where it reaches a quarter of the mean slope of each
-// rise; each edge is placed between samples where the slope crosses that line. A sweep that
-// does not rise clearly on both sides of its flattest stretch has none: where the plateau ends
-// is not known. The widest of several flat stretches wins.
+// rise; where the slopes are too noisy for that, a fit of three straight segments joined at two
+// joints anywhere between samples may still show a middle segment that much flatter than both
+// rises. A sweep that does not rise clearly on both sides of its flattest stretch has none:
+// where the plateau ends is not known. The widest of several flat stretches wins.
+//
+// Placing its edges: each knee is modelled on the readings from the plateau's middle some way
+// up its rise, as a corner, a corner whose slope keeps growing, or a smooth knee whose slope
+// grows exponentially; the edge is where the models' slopes cross the flat line (their mean,
+// weighed by an information criterion, over the widest reach they fit within the noise),
+// between samples as a rule. Where no model crosses it, the slopes' own crossing stays.
 //
 // Points may come in any order; repeated voltages are averaged; non-finite points are ignored.
-// Cost: linear in the points for each flat stretch tried; the slope is computed at most a few
-// times, for growing neighbourhoods.
+// Cost: linear in the points for each flat stretch tried and each knee model (running sums make
+// each joint tried cost the same), plus a fixed grid of joint pairs for the segments.
 std::optional<VoltPlateau> findPlateau(std::span<const VoltCurrentPoint> points);
 
 }  // namespace velmar

@@ -1,6 +1,9 @@
 // labels: slow
 #include "controller/insight/status_text.h"
+#include "controller/insight/vi_plateau.h"
+#include "controller/settings_file.h"
 #include "platform/number_format.h"
+#include "sim/current_model.h"
 #include "tests/controller/wire_watch.h"
 #include "tests/support/window_fixture.h"
 #include "widgets/dials/tiknob.h"
@@ -14,6 +17,11 @@
 #include <QUrl>
 
 #include <functional>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
 
 using namespace velmar;
 using test::clickFromEventLoop;
@@ -184,21 +192,74 @@ TEST_F(ProgressOnTheInstrument, SweepOnTheSimulatedCellFindsItsPlateau)
 
 // The sweep a new user makes first on the simulated instrument: 4 to 30 V with the cell's
 // reading noise and its polishing fade on, as `--simulate` gives them. The gas rise must stand
-// clear of both for the plateau to be found at all.
-TEST_F(ProgressOnTheInstrument, NoisySweepOnTheSimulatedCellFindsItsPlateau)
+// clear of both for the plateau to be found at all. Read frame by frame on the instrument's own
+// clock, as a V-I test at full speed reads them, so each noise seed gives the same sweep on
+// every machine: through the window, which frames land in the three slots would follow the
+// real clock, and the fade with them.
+TEST(SimulatedCellSweep, NoisySweepFindsThePlateauForEverySeed)
 {
-    platform.tickRate = 4.0;
-    form->Edit6->setText(QStringLiteral("4"));
-    form->Edit7->setText(QStringLiteral("30"));
-
-    clickFromEventLoop(form->Button10);
-
+    constexpr int home = 156, electrolyte = 2343, framePeriod = sim::KestromSim::FramePeriodMs;
+    const double moveMs = (electrolyte - home) * 1000.0 / sim::KestromSim::stepRate(2);
     const sim::VoltRange cell = sim::polishPlateauVolts();
-    const auto plateau = controller().progress.plateau();
-    ASSERT_TRUE(plateau);
-    EXPECT_LE(plateau->fromVolts, cell.centre());
-    EXPECT_GE(plateau->toVolts, cell.centre());
-    EXPECT_NEAR(plateau->toVolts, cell.to, 2.0);
+    std::string missed;
+    for (unsigned seed = 1; seed <= 50; ++seed) {
+        sim::CurrentModel model;
+        std::mt19937 rng(seed);
+        sim::SupplyState s;
+        s.positionSteps = s.deepestSteps = electrolyte;
+        double travel = 0.0;
+        // The next frame, the electrode at `at` (having come from `from`).
+        const auto frame = [&](int from, int at) {
+            s.atMs += framePeriod;
+            travel += std::abs(at - from);
+            s.travelSteps = travel;
+            s.positionSteps = at;
+            s.deepestSteps = std::max(from, at);
+            return model.frameValue(s, rng) - 10000;
+        };
+        // The way between the two positions, a frame at a time.
+        const auto move = [&](int from, int to) {
+            const int frames = int(std::ceil(moveMs / framePeriod));
+            int at = from;
+            for (int k = 1; k <= frames; ++k) {
+                const int next = from + (to - from) * k / frames;
+                frame(at, next);
+                at = next;
+            }
+        };
+        std::vector<VoltCurrentPoint> sweep;
+        for (int v = 4; v < 30; ++v) {
+            s.setPoint = v * 16;
+            s.relayOn = false;
+            s.outputOn = true;
+            int zero = 0;
+            for (int t = 0; t < 500; t += framePeriod)  // the zero capture at this voltage
+                zero = frame(electrolyte, electrolyte);
+            s.outputOn = false;
+            move(electrolyte, home);
+            s.outputOn = s.relayOn = true;
+            int last[3] = {};
+            for (int t = 0; t < 2000; t += framePeriod) {
+                last[0] = last[1];
+                last[1] = last[2];
+                last[2] = frame(home, home);
+            }
+            // The test's average of the three slots, each calibrated against this step's zero.
+            const double cal = kDefaultCurrentCal;
+            const double average =
+                (0.0 + (last[0] - zero) * cal + (last[1] - zero) * cal + (last[2] - zero) * cal) / 3.0;
+            sweep.push_back({double(v), average});
+            move(home, electrolyte);  // with the output and the relay still on
+        }
+        const auto plateau = findPlateau(sweep);
+        if (!plateau)
+            missed += " " + std::to_string(seed) + ": none;";
+        else if (!(plateau->fromVolts <= cell.centre() && plateau->toVolts >= cell.centre()
+                   && std::abs(plateau->toVolts - cell.to) <= 2.0))
+            missed += " " + std::to_string(seed) + ": " + std::to_string(plateau->fromVolts) + " to "
+                      + std::to_string(plateau->toVolts) + " V;";
+    }
+    EXPECT_EQ(missed, "") << "the cell's plateau is " << cell.from << " to " << cell.to << " V";
 }
 
 // The notification at the end of a run or a test names the record it left and offers to open

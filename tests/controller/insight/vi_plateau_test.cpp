@@ -48,6 +48,22 @@ TEST(FindPlateau, EdgesLieWhereTheCurveFlattensAndRisesAgain)
     const Curve tanhKnee = [](double v) {
         return (v <= 3 ? 0.0 : 100.0 * std::tanh((v - 3.0) / 2.5)) + (v > 26.0 ? 8.0 * (v - 26.0) : 0.0);
     };
+    // Flat at 120 counts from a corner at 6.3 V; gas growing exponentially out of the plateau
+    // with no corner (2 counts at 18 V, e-fold every 2 V). Its edge is where the gas slope
+    // reaches a quarter of the gas rise's mean, computed as the generator computes it.
+    const Curve exponentialGas = [](double v) {
+        return 120.0 * std::clamp((v - 2.0) / 4.3, 0.0, 1.0) + 2.0 * std::exp((v - 18.0) / 2.0);
+    };
+    const auto gasTruth = velmar::testing::truePlateau(exponentialGas, 1.0, 28.0, 12.0);
+    ASSERT_TRUE(gasTruth);
+    // An etching rise that approaches its plateau exponentially (e-fold every 1.5 V from 3 V)
+    // at 40 counts, read with a count of wobble in quarter volts: its edge lies well beyond
+    // where the curve bends most, so only a knee whose slope dies away smoothly puts it right.
+    const Curve exponentialApproach = [](double v) {
+        return (v <= 3.0 ? 0.0 : 40.0 * (1.0 - std::exp(-(v - 3.0) / 1.5))) + (v > 16.0 ? 6.0 * (v - 16.0) : 0.0);
+    };
+    const auto approachTruth = velmar::testing::truePlateau(exponentialApproach, 1.0, 22.0, 12.0);
+    ASSERT_TRUE(approachTruth);
     struct Case {
         const char* name;
         std::vector<VoltCurrentPoint> points;
@@ -59,6 +75,12 @@ TEST(FindPlateau, EdgesLieWhereTheCurveFlattensAndRisesAgain)
         {"25 counts with a count of wobble", sweep(corners(3.0, 8.4, 19.6, 25.0, 6.0), 2, 30, 0.5, 1.0), 8.4, 19.6,
          0.5},
         {"a smooth tanh knee", sweep(tanhKnee, 2, 34, 0.5), 7.05, 26.0, 0.5},
+        {"an etching rise approaching its plateau exponentially", sweep(exponentialApproach, 1, 22, 0.25, 1.0),
+         approachTruth->first, approachTruth->second, 0.25},
+        {"exponential gas without a corner", sweep(exponentialGas, 1, 28, 0.5), gasTruth->first, gasTruth->second, 0.5},
+        // Few readings, low and noisy: each edge within its step.
+        {"2 V steps at 30 counts with a count of wobble", sweep(corners(2.7, 12.4, 25.4, 30.0, 6.0), 0, 34, 2, 1.0),
+         12.4, 25.4, 2.0},
     };
     for (const Case& c : cases) {
         const auto plateau = findPlateau(c.points);
@@ -115,8 +137,8 @@ TEST(FindPlateau, GeneratedSweepsFamilyByFamily)
         SweepFamily family;
         double rate;  // right (plateaus of 3 or more samples), or none for the flatless
     } floors[] = {
-        {SweepFamily::SharpKnees, 0.60},     {SweepFamily::TanhRise, 0.45},   {SweepFamily::LogisticRise, 0.50},
-        {SweepFamily::ExponentialGas, 0.50}, {SweepFamily::SlopedPlateau, 0.55}, {SweepFamily::Linear, 0.97},
+        {SweepFamily::SharpKnees, 0.84},     {SweepFamily::TanhRise, 0.74},   {SweepFamily::LogisticRise, 0.75},
+        {SweepFamily::ExponentialGas, 0.78}, {SweepFamily::SlopedPlateau, 0.83}, {SweepFamily::Linear, 0.97},
         {SweepFamily::Convex, 0.97},         {SweepFamily::Concave, 0.97},    {SweepFamily::NoisyConvex, 0.97},
     };
     SweepRandom random(25);
