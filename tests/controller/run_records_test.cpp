@@ -275,10 +275,14 @@ TEST_F(Records, AnUnwritableRecordsFolderLeavesTheRunAsItWasAndIsToldOnceAfterIt
 
 // A sweep across the simulated cell's plateau: the record keeps what the chart's band shows.
 // The waits of each step run four times faster than real time (the stall check keeps its 2 s
-// of wall time).
+// of wall time). The cell's reading noise and its polishing fade are off: the fade follows the
+// instrument's clock, and on a loaded machine, where each step takes longer, it tilted the
+// plateau past the flat limit.
 TEST_F(Records, AVoltCurrentTestThatFoundAPlateauKeepsItInItsResult)
 {
     platform.tickRate = 4.0;
+    instrument->currentModel().noise = 0;
+    instrument->currentModel().fallCharge = 1e12;  // a fade too slow to show in a minute
     form->Edit6->setText("6");
     form->Edit7->setText("32");
 
