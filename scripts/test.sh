@@ -28,7 +28,9 @@ if [ "$sanitizer_pass" != 0 ]; then
   trap '[ -z "$sanitizer_build" ] || kill -- "-$sanitizer_build" 2>/dev/null || true' EXIT
 fi
 
-ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j 2 "$@"
+# Most tests wait on the instrument's timing rather than compute: four at a time on two cores
+# (three with the sanitizer's cost) keep the processors busy without making any of them late.
+ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j 4 "$@"
 
 if [ "$sanitizer_pass" != 0 ]; then
   build_status=0
@@ -40,6 +42,6 @@ if [ "$sanitizer_pass" != 0 ]; then
     cat build-asan/build.log
     exit "$build_status"
   fi
-  ctest --test-dir build-asan --output-on-failure -j 2 -LE 'slow|e2e|package' "$@"
+  ctest --test-dir build-asan --output-on-failure -j 3 -LE 'slow|e2e|package' "$@"
   echo "Sanitizer pass took $(( $(date +%s) - started )) s"
 fi
