@@ -27,11 +27,13 @@ bool waitFor(Condition condition, int ms)
     return true;
 }
 
-// A display name (":123") that no X server on this machine holds.
+// A display name (":123") that no X server on this machine holds: neither its lock nor its
+// socket is there (a server that was killed can leave either behind).
 inline QString freeDisplay()
 {
     for (int n = 100 + getpid() % 700;; ++n)
-        if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+        if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) &&
+            !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
             return QStringLiteral(":%1").arg(n);
 }
 
@@ -40,8 +42,11 @@ inline bool startXvfb(QProcess& xvfb, const QString& display, const QString& siz
 {
     xvfb.start(QStringLiteral("Xvfb"), {display, QStringLiteral("-screen"), QStringLiteral("0"),
                                         size + QStringLiteral("x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    // Its socket there and the server still running: a server that found the display taken
+    // (another test's, started a moment earlier) ends at once.
     return xvfb.waitForStarted() &&
-           waitFor([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X") + display.mid(1)); }, 10000);
+           waitFor([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X") + display.mid(1)); }, 10000) &&
+           !xvfb.waitForFinished(200);
 }
 
 }  // namespace velmar::test
