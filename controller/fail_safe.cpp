@@ -52,9 +52,8 @@ void FailSafe::reachSafeState()
 Task<void> FailSafe::safeStateReached()
 {
     reachSafeState();
-    // A cancelled routine's waits end at once: it would only go round here.
-    while (reaching_ && !routineCancelled())
-        co_await waitingForSafeState_.next();
+    const std::function<bool()> reached = [this] { return !reaching_; };
+    co_await waitingForSafeState_.until(reached);
 }
 
 Task<void> FailSafe::switchOff()

@@ -59,9 +59,8 @@ void LoopRoutine::finish()
 
 Task<void> LoopRoutine::ended()
 {
-    // A cancelled routine's waits end at once: it would only go round here.
-    while (running() && !routineCancelled())
-        co_await waitingForEnd_.next();
+    const std::function<bool()> over = [this] { return !running(); };
+    co_await waitingForEnd_.until(over);
 }
 
 }  // namespace velmar

@@ -17,6 +17,22 @@
 
 namespace velmar {
 
+namespace {
+
+// Runs one driver call without its error dialog.
+template <typename Call>
+auto quietly(UsbChannelDriver& driver, Call call)
+{
+    const bool report = driver.ReportErrors;
+    driver.ReportErrors = false;
+    const auto result = call();
+    driver.ReportErrors = report;
+    return result;
+}
+
+}  // namespace
+
+
 CommandChannel::CommandChannel(LinkState& link, UsbChannelDriver& driver, TiThreadTimers& timers)
     : state_(link), driver_(driver), timers_(timers)
 {
@@ -76,10 +92,8 @@ void CommandChannel::tellFree()
 
 Task<void> CommandChannel::untilFree()
 {
-    // A cancelled routine's waits end at once, so it would only go round here until the
-    // exchange ends; it sends nothing more anyway.
-    while (state_.CommandBusy && !routineCancelled())
-        co_await waitingForFree_.next();
+    const std::function<bool()> free = [this] { return !state_.CommandBusy; };
+    co_await waitingForFree_.until(free);
 }
 
 void CommandChannel::wakeOnReceive(const Wake::WakeFunction& wake)
@@ -243,13 +257,10 @@ bool CommandChannel::streamsFrames()
 {
     if (state_.LinkFailed)
         return false;
-    const bool report = driver_.ReportErrors;
-    driver_.ReportErrors = false;
-    const bool queued = driver_.GetQueueStatus(UsbChannel::A) == d2xx::FT_OK
+    const bool queued = quietly(driver_, [this] { return driver_.GetQueueStatus(UsbChannel::A); }) == d2xx::FT_OK
                         && driver_.QueueCountA >= 2 * CurrentStream::FrameSize;
     if (queued)
-        readQueued();
-    driver_.ReportErrors = report;
+        quietly(driver_, [this] { return readQueued(); });
     return queued && CurrentStream::carriesFrames(recentA_);
 }
 
@@ -263,21 +274,6 @@ std::uint32_t CommandChannel::readQueued()
         recentA_.remove(0, recentA_.size() - RecentBytes);
     return got;
 }
-
-namespace {
-
-// Runs one driver call without its error dialog.
-template <typename Call>
-auto quietly(UsbChannelDriver& driver, Call call)
-{
-    const bool report = driver.ReportErrors;
-    driver.ReportErrors = false;
-    const auto result = call();
-    driver.ReportErrors = report;
-    return result;
-}
-
-}  // namespace
 
 Task<bool> CommandChannel::SendUrgent(QString command, std::uint32_t replyWaitMs, UrgentOutcome* outcome)
 {

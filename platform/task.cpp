@@ -348,4 +348,10 @@ Started start(Task<void> task, std::function<void(std::exception_ptr)> finished,
     return started;
 }
 
+Task<void> Waiters::until(std::function<bool()> done)
+{
+    while (!done() && !routineCancelled())
+        co_await next();
+}
+
 }  // namespace velmar

@@ -293,6 +293,10 @@ public:
         for (const Wake::WakeFunction& wake : std::exchange(waiting_, {}))
             wake();
     }
+    // Until `done()` holds, looking again after each wakeAll(). A cancelled routine's waits end
+    // at once, so there it returns at once instead of going round for ever (a cancelled routine
+    // acts on nothing more anyway).
+    Task<void> until(std::function<bool()> done);
 
 private:
     std::vector<Wake::WakeFunction> waiting_;
