@@ -341,7 +341,9 @@ TEST_F(RecordsAtRealSpeed, ARowHoldsOnlyTheCurrentMeasuredDuringItsHalfCycle)
             } else {
                 EXPECT_EQ(lines[i][3], "");  // nothing was measured
             }
-            EXPECT_NEAR(lines[i][4].toDouble(), total, 0.0005 * i);
+            // Each row's current and the running total are written to three decimals: the
+            // total read back may differ from the sum of the rows read back by a half-unit each.
+            EXPECT_NEAR(lines[i][4].toDouble(), total, 0.0005 * (i + 1));
         }
         EXPECT_EQ(ini(folder, "Settings", "SupplyOutputAtStart"), outputOn ? "on" : "off");
         EXPECT_EQ(ini(folder, "Result", "SupplyOutput"), outputOn ? "on" : "off");
